@@ -1,0 +1,40 @@
+// Runs a built program in a folder of its own and captures what it prints, for the tests that
+// check the programs' standard output, exit status and files byte for byte.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace talverin::testing {
+
+struct ProgramRun {
+    int exitStatus = -1;  // the status the program ended with; -1 when it did not end normally
+    std::string output;   // everything it wrote to standard output
+    std::string errors;   // everything it wrote to standard error
+};
+
+// Runs `program` with `arguments` in `workingFolder`, standard input empty.
+ProgramRun runProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                      const std::filesystem::path& workingFolder);
+
+// A fresh empty folder, removed with everything in it when the object goes.
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Whole-file helpers, byte for byte (no line-end conversion).
+std::string readFileBytes(const std::filesystem::path& file);
+void writeFileBytes(const std::filesystem::path& file, const std::string& bytes);
+
+} // namespace talverin::testing

@@ -1,0 +1,145 @@
+#include "textstream/text_reader.h"
+
+#include "support/program_run.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace talverin {
+namespace {
+
+using testing::ScratchFolder;
+using testing::writeFileBytes;
+
+struct Line {
+    std::string text;
+    bool hadLineEnd;
+    friend bool operator==(const Line&, const Line&) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Line& line) {
+    return out << '"' << line.text << '"' << (line.hadLineEnd ? " + end" : " (no end)");
+}
+
+TextReader openReader(const ScratchFolder& folder, const std::string& bytes, std::size_t block) {
+    writeFileBytes(folder / "input.txt", bytes);
+    auto file = openForReading((folder / "input.txt").string());
+    EXPECT_TRUE(file.has_value());
+    return TextReader(std::move(*file), block);
+}
+
+// Reads every line whole through takeRun.
+std::vector<Line> readLinesByRuns(TextReader& reader) {
+    std::vector<Line> lines;
+    while (reader.beginLine()) {
+        std::string text;
+        for (auto run = reader.takeRun(); !run.empty(); run = reader.takeRun()) {
+            text += run;
+        }
+        bool hadEnd = reader.endLine();
+        lines.push_back({text, hadEnd});
+    }
+    return lines;
+}
+
+// Reads every line character by character through peek and advance.
+std::vector<Line> readLinesByCharacters(TextReader& reader) {
+    std::vector<Line> lines;
+    while (reader.beginLine()) {
+        std::string text;
+        for (int c = reader.peek(); c != TextReader::kLineEnd; c = reader.peek()) {
+            text += static_cast<char>(c);
+            reader.advance();
+        }
+        bool hadEnd = reader.endLine();
+        lines.push_back({text, hadEnd});
+    }
+    return lines;
+}
+
+struct ReaderCase {
+    const char* name;
+    std::string bytes;
+    std::vector<Line> lines;
+};
+
+const std::vector<ReaderCase>& readerCases() {
+    static const std::vector<ReaderCase> cases = {
+        {"empty file", "", {}},
+        {"lines with LF", "ab\ncd\n", {{"ab", true}, {"cd", true}}},
+        {"last line without line end", "ab\ncd", {{"ab", true}, {"cd", false}}},
+        {"empty lines", "\n\n", {{"", true}, {"", true}}},
+        {"CR LF line ends", "ab\r\ncd\r\n", {{"ab", true}, {"cd", true}}},
+        {"lone CR is a character", "a\rb\n", {{"a\rb", true}}},
+        {"CR before CR LF", "a\r\r\n", {{"a\r", true}}},
+        {"CR as the last byte", "ab\r", {{"ab\r", false}}},
+        {"Ctrl-Z ends the input", "ab\ncd\x1a" "ef\n", {{"ab", true}, {"cd", false}}},
+        {"Ctrl-Z at the start", "\x1a" "ab\n", {}},
+        {"Ctrl-Z after CR", "ab\r\x1a", {{"ab\r", false}}},
+        {"NUL is an ordinary character", std::string("a\0b\n", 4), {{std::string("a\0b", 3), true}}},
+        {"CR LF split by the block edge", std::string(15, 'x') + "\r\n" + "y\n",
+         {{std::string(15, 'x'), true}, {"y", true}}},
+        {"long line", std::string(100000, 'q') + "\nz", {{std::string(100000, 'q'), true}, {"z", false}}},
+    };
+    return cases;
+}
+
+class TextReaderTable : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(TextReaderTable, HandsOutLinesAsTextModeWould) {
+    ScratchFolder folder;
+    for (const auto& testCase : readerCases()) {
+        SCOPED_TRACE(testCase.name);
+        auto byRuns = openReader(folder, testCase.bytes, GetParam());
+        EXPECT_EQ(readLinesByRuns(byRuns), testCase.lines);
+        EXPECT_FALSE(byRuns.failed());
+        auto byCharacters = openReader(folder, testCase.bytes, GetParam());
+        EXPECT_EQ(readLinesByCharacters(byCharacters), testCase.lines);
+    }
+}
+
+// Block sizes that put the block edge at every place of the short cases, and the default.
+INSTANTIATE_TEST_SUITE_P(BlockSizes, TextReaderTable,
+                         ::testing::Values(16, 17, 18, 19, TextReader::kDefaultBlockSize));
+
+TEST(TextReader, PeeksAheadAcrossTheBlockEdge) {
+    ScratchFolder folder;
+    auto reader = openReader(folder, std::string(15, 'x') + "1e5\n", 16);
+    ASSERT_TRUE(reader.beginLine());
+    for (int i = 0; i < 15; ++i) {
+        reader.advance();
+        if (i < 14) {
+            ASSERT_EQ(reader.peek(), 'x');
+        }
+    }
+    EXPECT_EQ(reader.peek(0), '1');
+    EXPECT_EQ(reader.peek(1), 'e');
+    EXPECT_EQ(reader.peek(2), '5');
+    EXPECT_EQ(reader.peek(3), TextReader::kLineEnd);
+    EXPECT_TRUE(reader.endLine());
+    EXPECT_FALSE(reader.beginLine());
+}
+
+TEST(TextReader, PeekNeverLooksPastTheLineEnd) {
+    ScratchFolder folder;
+    auto reader = openReader(folder, "a\r\nb\n", 16);
+    ASSERT_TRUE(reader.beginLine());
+    EXPECT_EQ(reader.peek(0), 'a');
+    EXPECT_EQ(reader.peek(1), TextReader::kLineEnd);
+    EXPECT_EQ(reader.peek(2), TextReader::kLineEnd);
+}
+
+TEST(TextReader, ReadErrorEndsTheInputAndIsReported) {
+    ScratchFolder folder;
+    // A folder opens for reading on POSIX; its first read fails.
+    auto file = openForReading(folder.path().string());
+    ASSERT_TRUE(file.has_value());
+    TextReader reader(std::move(*file));
+    EXPECT_FALSE(reader.beginLine());
+    EXPECT_TRUE(reader.failed());
+}
+
+} // namespace
+} // namespace talverin

@@ -1,0 +1,72 @@
+#include "textstream/text_writer.h"
+
+#include "support/program_run.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace talverin {
+namespace {
+
+using testing::readFileBytes;
+using testing::ScratchFolder;
+
+TEST(TextWriter, WritesTextWithTheNativeLineEnd) {
+    ScratchFolder folder;
+    auto name = (folder / "out.txt").string();
+    auto file = openForWriting(name);
+    ASSERT_TRUE(file.has_value());
+    TextWriter writer(std::move(*file), 8);
+    writer.write("abc");
+    writer.writeLineEnd();
+    writer.write("a text longer than the buffer");
+    writer.writeLineEnd();
+    EXPECT_TRUE(writer.close());
+    std::string end(kNativeLineEnd);
+    EXPECT_EQ(readFileBytes(name), "abc" + end + "a text longer than the buffer" + end);
+}
+
+TEST(TextWriter, ReportsAFailedWrite) {
+    auto file = openForWriting("/dev/full");
+    ASSERT_TRUE(file.has_value());
+    TextWriter writer(std::move(*file));
+    writer.write("anything");
+    EXPECT_FALSE(writer.close());
+}
+
+TEST(PlatformFile, CreateNewFileNeverTouchesAnExistingEntry) {
+    ScratchFolder folder;
+    auto name = (folder / "taken").string();
+    testing::writeFileBytes(name, "kept");
+    EXPECT_EQ(createNewFile(name).outcome, CreateOutcome::AlreadyExists);
+    EXPECT_EQ(readFileBytes(name), "kept");
+    EXPECT_EQ(createNewFile((folder / "missing" / "x").string()).outcome, CreateOutcome::Failed);
+    EXPECT_EQ(createNewFile((folder / "fresh").string()).outcome, CreateOutcome::Created);
+}
+
+TEST(PlatformFile, DiscardRemovesOnlyTheFileThatWasWritten) {
+    ScratchFolder folder;
+    auto name = (folder / "out.pts").string();
+    auto file = openForWriting(name);
+    ASSERT_TRUE(file.has_value());
+    auto written = file->identity();
+    ASSERT_TRUE(written.has_value());
+    file->close();
+    discardIncompleteOutput(name, *written);
+    EXPECT_FALSE(std::filesystem::exists(name));
+}
+
+TEST(PlatformFile, DiscardThroughALinkEmptiesTheFileAndKeepsTheLink) {
+    ScratchFolder folder;
+    auto target = folder / "target.pts";
+    testing::writeFileBytes(target, "half written");
+    std::filesystem::create_symlink(target, folder / "link.pts");
+    auto written = identityOfName(target.string());
+    ASSERT_TRUE(written.has_value());
+    discardIncompleteOutput((folder / "link.pts").string(), *written);
+    EXPECT_EQ(readFileBytes(target), "");
+}
+
+} // namespace
+} // namespace talverin

@@ -1,0 +1,25 @@
+// Standard output, where every message of the package goes, and the exit statuses of its programs.
+#pragma once
+
+#include <string_view>
+
+namespace talverin {
+
+enum class ExitStatus : int {
+    Success = 0,      // a normal run, or the help screen asked for by giving no arguments
+    FileFailure = 1,  // a file could not be opened, read or written, or was refused
+    UsageError = 2,   // the command line was misused
+};
+
+// Writes text to standard output unchanged (the console's own text mode supplies its line end).
+void printText(std::string_view text);
+
+// Flushes standard output and gives the status the process should end with: `status`, or
+// FileFailure when standard output could not be written, so that lost messages never pass for
+// success.
+int finishProcess(ExitStatus status);
+
+// Ends the program at once with finishProcess(status).
+[[noreturn]] void exitProcess(ExitStatus status);
+
+} // namespace talverin

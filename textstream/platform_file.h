@@ -1,0 +1,77 @@
+// The one place where the package meets the operating system's files: opening, reading, writing,
+// closing, file identity and the native line end. Everything above it works on bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace talverin {
+
+// The line end that text files get on this platform.
+#ifdef _WIN32
+inline constexpr std::string_view kNativeLineEnd = "\r\n";
+#else
+inline constexpr std::string_view kNativeLineEnd = "\n";
+#endif
+
+// What makes two names designate the same file: links and other spellings of one file share it.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t fileNumber = 0;
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// An open file, closed when the handle goes out of scope. Move-only.
+class FileHandle {
+public:
+    FileHandle() = default;
+    explicit FileHandle(int descriptor) : descriptor_(descriptor) {}
+    FileHandle(FileHandle&& other) noexcept : descriptor_(other.release()) {}
+    FileHandle& operator=(FileHandle&& other) noexcept;
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    ~FileHandle();
+
+    bool isOpen() const { return descriptor_ >= 0; }
+
+    // Reads up to `size` bytes. Returns the count read, 0 at the end of the file, -1 on a read error.
+    std::ptrdiff_t readSome(char* data, std::size_t size);
+    // Writes all of `data`; false when the system refuses any part of it.
+    bool writeAll(std::string_view data);
+    // Closes the file; false when the close reports an error (such as a delayed write failure).
+    bool close();
+
+    std::optional<FileIdentity> identity() const;
+
+private:
+    int release();
+    int descriptor_ = -1;
+};
+
+// Opens an existing file for reading.
+std::optional<FileHandle> openForReading(const std::string& name);
+// Opens a file for writing: an existing file is emptied, a missing one created.
+std::optional<FileHandle> openForWriting(const std::string& name);
+
+enum class CreateOutcome { Created, AlreadyExists, Failed };
+struct CreateResult {
+    CreateOutcome outcome;
+    FileHandle file;
+};
+// Creates a new file in one step; any existing entry of that name (a file, a folder, a link even
+// when it dangles) is left untouched and reported as AlreadyExists.
+CreateResult createNewFile(const std::string& name);
+
+// The identity of the file a name designates (links followed), or nothing when there is none.
+std::optional<FileIdentity> identityOfName(const std::string& name);
+
+// Removes an incomplete output that this program wrote under `name`, the file `written` (taken
+// from the handle while it was open). Only that regular file is touched: when `name` is the file
+// itself it is removed; when `name` reaches it through a link it is emptied, so that nothing
+// half-written is left looking complete. A device or a file that has since replaced it is left.
+void discardIncompleteOutput(const std::string& name, const FileIdentity& written);
+
+} // namespace talverin

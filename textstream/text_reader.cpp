@@ -1,0 +1,123 @@
+#include "textstream/text_reader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace talverin {
+namespace {
+
+constexpr char kCtrlZ = '\x1a';
+// Room for the bytes kept across a refill (a held-back CR and a short look-ahead) and more.
+constexpr std::size_t kMinimumBlockSize = 16;
+
+} // namespace
+
+TextReader::TextReader(FileHandle file, std::size_t blockSize)
+    : file_(std::move(file)), capacity_(std::max(blockSize, kMinimumBlockSize)),
+      buffer_(new char[capacity_]),
+      current_(buffer_.get()), segmentEnd_(current_), dataEnd_(current_) {}
+
+bool TextReader::beginLine() {
+    if (current_ == dataEnd_ && !refill()) {
+        return false;
+    }
+    findSegment();
+    return true;
+}
+
+int TextReader::peekSlow(std::size_t ahead) {
+    while (static_cast<std::size_t>(segmentEnd_ - current_) <= ahead) {
+        if (segmentEndsLine_ || !extendSegment()) {
+            return kLineEnd;
+        }
+    }
+    return static_cast<unsigned char>(current_[ahead]);
+}
+
+std::string_view TextReader::takeRun() {
+    while (current_ == segmentEnd_) {
+        if (segmentEndsLine_ || !extendSegment()) {
+            return {};
+        }
+    }
+    std::string_view run(current_, static_cast<std::size_t>(segmentEnd_ - current_));
+    current_ = segmentEnd_;
+    return run;
+}
+
+bool TextReader::endLine() {
+    for (;;) {
+        current_ = segmentEnd_;
+        if (segmentEndsLine_) {
+            current_ += lineEndLength_;
+            segmentEndsLine_ = false;
+            segmentEnd_ = current_;
+            return true;
+        }
+        if (!extendSegment()) {
+            return false;
+        }
+    }
+}
+
+// Makes more of the current line available. False when the line has no further characters.
+bool TextReader::extendSegment() {
+    if (refill()) {
+        findSegment();
+        return true;
+    }
+    // The input has ended: a CR held back at the end of the data is an ordinary last character.
+    if (segmentEnd_ < dataEnd_) {
+        segmentEnd_ = dataEnd_;
+        return true;
+    }
+    return false;
+}
+
+// Moves the few unconsumed bytes to the front and reads the next block behind them. False when
+// nothing was added.
+bool TextReader::refill() {
+    if (inputEnded_) {
+        return false;
+    }
+    std::size_t kept = static_cast<std::size_t>(dataEnd_ - current_);
+    std::memmove(buffer_.get(), current_, kept);
+    current_ = buffer_.get();
+    segmentEnd_ = current_;
+    dataEnd_ = current_ + kept;
+
+    std::ptrdiff_t count = file_.readSome(dataEnd_, capacity_ - kept);
+    if (count <= 0) {
+        failed_ = count < 0;
+        inputEnded_ = true;
+        return false;
+    }
+    char* added = dataEnd_;
+    dataEnd_ += count;
+    if (void* stop = std::memchr(added, kCtrlZ, static_cast<std::size_t>(count))) {
+        dataEnd_ = static_cast<char*>(stop);
+        inputEnded_ = true;
+    }
+    return dataEnd_ > added;
+}
+
+// Sets segmentEnd_ to the next line end at hand, or to the end of the data. A CR as the last byte
+// read is held back until the next byte shows whether it starts a CR LF line end.
+void TextReader::findSegment() {
+    auto available = static_cast<std::size_t>(dataEnd_ - current_);
+    if (auto* lineFeed = static_cast<char*>(std::memchr(current_, '\n', available))) {
+        bool crBefore = lineFeed > current_ && lineFeed[-1] == '\r';
+        segmentEnd_ = crBefore ? lineFeed - 1 : lineFeed;
+        lineEndLength_ = crBefore ? 2 : 1;
+        segmentEndsLine_ = true;
+        return;
+    }
+    segmentEnd_ = dataEnd_;
+    segmentEndsLine_ = false;
+    if (!inputEnded_ && segmentEnd_ > current_ && segmentEnd_[-1] == '\r') {
+        --segmentEnd_;
+    }
+}
+
+} // namespace talverin

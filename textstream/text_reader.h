@@ -1,0 +1,70 @@
+// Reads a text file in large blocks and hands out its lines character by character, as the
+// platform's text-mode streams would: a CR directly before an LF belongs to the line end, and a
+// Ctrl-Z (code 26) ends the input. A line may have any length; memory stays one block.
+#pragma once
+
+#include "textstream/platform_file.h"
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+
+namespace talverin {
+
+class TextReader {
+public:
+    static constexpr int kLineEnd = -1;
+    static constexpr std::size_t kDefaultBlockSize = std::size_t{1} << 18;
+
+    // `blockSize` is the size of each read; tests use small ones to cross block boundaries.
+    explicit TextReader(FileHandle file, std::size_t blockSize = kDefaultBlockSize);
+
+    // Starts the next line. False when the input holds no further line: the end of the file, a
+    // Ctrl-Z, or a read error (tell them apart with failed()).
+    bool beginLine();
+
+    // The character `ahead` places past the current one, as an unsigned char value, or kLineEnd
+    // when the line ends before it.
+    int peek(std::size_t ahead = 0) {
+        if (static_cast<std::size_t>(segmentEnd_ - current_) > ahead) {
+            return static_cast<unsigned char>(current_[ahead]);
+        }
+        return peekSlow(ahead);
+    }
+
+    // Steps over the current character; only allowed when peek() is not kLineEnd.
+    void advance() { ++current_; }
+
+    // Takes the characters of the current line that the buffer holds now, at least one unless the
+    // line has ended (then the result is empty).
+    std::string_view takeRun();
+
+    // Skips the rest of the current line and its line end. False when the line ended with the
+    // input rather than with a line end.
+    bool endLine();
+
+    // True once a read has failed; the input then counts as ended.
+    bool failed() const { return failed_; }
+
+    const FileHandle& file() const { return file_; }
+    FileHandle& file() { return file_; }
+
+private:
+    int peekSlow(std::size_t ahead);
+    bool extendSegment();
+    bool refill();
+    void findSegment();
+
+    FileHandle file_;
+    std::size_t capacity_;
+    std::unique_ptr<char[]> buffer_;
+    char* current_;
+    char* segmentEnd_;   // end of the line's characters at hand, current_ <= segmentEnd_
+    char* dataEnd_;      // end of the bytes read so far
+    bool segmentEndsLine_ = false;
+    std::size_t lineEndLength_ = 0; // 1 for LF, 2 for CR LF, when segmentEndsLine_
+    bool inputEnded_ = false;       // no further read: end of file, Ctrl-Z or read error
+    bool failed_ = false;
+};
+
+} // namespace talverin

@@ -1,0 +1,48 @@
+// Writes a text file through a buffer, with the platform's own line end, and remembers whether any
+// write failed, so that the caller can tell a complete file from an incomplete one.
+#pragma once
+
+#include "textstream/platform_file.h"
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+
+namespace talverin {
+
+class TextWriter {
+public:
+    static constexpr std::size_t kDefaultBufferSize = std::size_t{1} << 16;
+
+    explicit TextWriter(FileHandle file, std::size_t bufferSize = kDefaultBufferSize);
+
+    void write(std::string_view text) {
+        if (text.size() <= static_cast<std::size_t>(end_ - next_)) {
+            next_ = std::copy(text.begin(), text.end(), next_);
+        } else {
+            writeSlow(text);
+        }
+    }
+    void writeLineEnd() { write(kNativeLineEnd); }
+
+    // True once a write has failed; nothing more is written then.
+    bool failed() const { return failed_; }
+
+    // Writes what the buffer holds and closes the file. False when any write or the close failed.
+    bool close();
+
+    FileHandle& file() { return file_; }
+
+private:
+    void writeSlow(std::string_view text);
+    void flush();
+
+    FileHandle file_;
+    std::size_t capacity_;
+    std::unique_ptr<char[]> buffer_;
+    char* next_;
+    char* end_;
+    bool failed_ = false;
+};
+
+} // namespace talverin
