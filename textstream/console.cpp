@@ -5,7 +5,9 @@
 
 namespace talverin {
 
-void printText(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+void printText(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}
 
 int finishProcess(ExitStatus status) {
     bool outputLost = std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
@@ -15,6 +17,8 @@ int finishProcess(ExitStatus status) {
     return static_cast<int>(status);
 }
 
-void exitProcess(ExitStatus status) { std::exit(finishProcess(status)); }
+void exitProcess(ExitStatus status) {
+    std::exit(finishProcess(status));
+}
 
 } // namespace talverin

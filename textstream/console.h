@@ -6,9 +6,9 @@
 namespace talverin {
 
 enum class ExitStatus : int {
-    Success = 0,      // a normal run, or the help screen asked for by giving no arguments
-    FileFailure = 1,  // a file could not be opened, read or written, or was refused
-    UsageError = 2,   // the command line was misused
+    Success = 0,     // a normal run, or the help screen asked for by giving no arguments
+    FileFailure = 1, // a file could not be opened, read or written, or was refused
+    UsageError = 2,  // the command line was misused
 };
 
 // Writes text to standard output unchanged (the console's own text mode supplies its line end).

@@ -37,7 +37,8 @@ public:
 
     bool isOpen() const { return descriptor_ >= 0; }
 
-    // Reads up to `size` bytes. Returns the count read, 0 at the end of the file, -1 on a read error.
+    // Reads up to `size` bytes. Returns the count read, 0 at the end of the file, -1 on a read
+    // error.
     std::ptrdiff_t readSome(char* data, std::size_t size);
     // Writes all of `data`; false when the system refuses any part of it.
     bool writeAll(std::string_view data);

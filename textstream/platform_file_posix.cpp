@@ -36,9 +36,13 @@ FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
     return *this;
 }
 
-FileHandle::~FileHandle() { close(); }
+FileHandle::~FileHandle() {
+    close();
+}
 
-int FileHandle::release() { return std::exchange(descriptor_, -1); }
+int FileHandle::release() {
+    return std::exchange(descriptor_, -1);
+}
 
 std::ptrdiff_t FileHandle::readSome(char* data, std::size_t size) {
     ssize_t count;

@@ -59,8 +59,8 @@ private:
     std::size_t capacity_;
     std::unique_ptr<char[]> buffer_;
     char* current_;
-    char* segmentEnd_;   // end of the line's characters at hand, current_ <= segmentEnd_
-    char* dataEnd_;      // end of the bytes read so far
+    char* segmentEnd_; // end of the line's characters at hand, current_ <= segmentEnd_
+    char* dataEnd_;    // end of the bytes read so far
     bool segmentEndsLine_ = false;
     std::size_t lineEndLength_ = 0; // 1 for LF, 2 for CR LF, when segmentEndsLine_
     bool inputEnded_ = false;       // no further read: end of file, Ctrl-Z or read error

@@ -9,13 +9,14 @@
 namespace talverin::testing {
 
 struct ProgramRun {
-    int exitStatus = -1;  // the status the program ended with; -1 when it did not end normally
-    std::string output;   // everything it wrote to standard output
-    std::string errors;   // everything it wrote to standard error
+    int exitStatus = -1; // the status the program ended with; -1 when it did not end normally
+    std::string output;  // everything it wrote to standard output
+    std::string errors;  // everything it wrote to standard error
 };
 
 // Runs `program` with `arguments` in `workingFolder`, standard input empty.
-ProgramRun runProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+ProgramRun runProgram(const std::filesystem::path& program,
+                      const std::vector<std::string>& arguments,
                       const std::filesystem::path& workingFolder);
 
 // A fresh empty folder, removed with everything in it when the object goes.

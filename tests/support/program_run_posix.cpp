@@ -27,7 +27,8 @@ void readAvailable(int descriptor, std::string& into, bool& open) {
 
 } // namespace
 
-ProgramRun runProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+ProgramRun runProgram(const std::filesystem::path& program,
+                      const std::vector<std::string>& arguments,
                       const std::filesystem::path& workingFolder) {
     int outPipe[2];
     int errPipe[2];

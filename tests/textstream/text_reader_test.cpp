@@ -75,13 +75,24 @@ const std::vector<ReaderCase>& readerCases() {
         {"lone CR is a character", "a\rb\n", {{"a\rb", true}}},
         {"CR before CR LF", "a\r\r\n", {{"a\r", true}}},
         {"CR as the last byte", "ab\r", {{"ab\r", false}}},
-        {"Ctrl-Z ends the input", "ab\ncd\x1a" "ef\n", {{"ab", true}, {"cd", false}}},
-        {"Ctrl-Z at the start", "\x1a" "ab\n", {}},
+        {"Ctrl-Z ends the input",
+         "ab\ncd\x1a"
+         "ef\n",
+         {{"ab", true}, {"cd", false}}},
+        {"Ctrl-Z at the start",
+         "\x1a"
+         "ab\n",
+         {}},
         {"Ctrl-Z after CR", "ab\r\x1a", {{"ab\r", false}}},
-        {"NUL is an ordinary character", std::string("a\0b\n", 4), {{std::string("a\0b", 3), true}}},
-        {"CR LF split by the block edge", std::string(15, 'x') + "\r\n" + "y\n",
+        {"NUL is an ordinary character",
+         std::string("a\0b\n", 4),
+         {{std::string("a\0b", 3), true}}},
+        {"CR LF split by the block edge",
+         std::string(15, 'x') + "\r\n" + "y\n",
          {{std::string(15, 'x'), true}, {"y", true}}},
-        {"long line", std::string(100000, 'q') + "\nz", {{std::string(100000, 'q'), true}, {"z", false}}},
+        {"long line",
+         std::string(100000, 'q') + "\nz",
+         {{std::string(100000, 'q'), true}, {"z", false}}},
     };
     return cases;
 }

@@ -1,0 +1,101 @@
+#include "converters/common/conversion_driver.h"
+
+#include "converters/common/number_format.h"
+#include "textstream/console.h"
+#include "textstream/text_writer.h"
+
+#include <utility>
+
+namespace talverin {
+namespace {
+
+void printLine(std::string_view a, std::string_view b = {}, std::string_view c = {},
+               std::string_view d = {}, std::string_view e = {}) {
+    for (auto piece : {a, b, c, d, e}) {
+        printText(piece);
+    }
+}
+
+bool namesTheSameFile(const FileHandle& input, const std::string& outputName) {
+    auto inputIdentity = input.identity();
+    auto outputIdentity = identityOfName(outputName);
+    return inputIdentity && outputIdentity && *inputIdentity == *outputIdentity;
+}
+
+// Copies every location the reader yields to the points file; stops early when writing fails.
+void copyLocations(const ConverterProfile& profile, TextReader& input, TextWriter& output,
+                   const NueOffset& offset) {
+    char line[kMaxPointLineLength];
+    while (!output.failed()) {
+        auto location = profile.readNextLocation(input);
+        if (!location) {
+            return;
+        }
+        char* end = formatPointLine(line, *location, offset);
+        output.write({line, static_cast<std::size_t>(end - line)});
+        output.writeLineEnd();
+    }
+}
+
+} // namespace
+
+char* formatPointLine(char* out, const NueLocation& location, const NueOffset& offset) {
+    // Each sum is formed and stored in single precision; the offset is always added, so a zero up
+    // from a zero depth prints 0, not -0.
+    const float north = offset.north + location.north;
+    const float up = offset.up + location.up;
+    const float east = offset.east + location.east;
+    out = formatNumber(out, north);
+    *out++ = ' ';
+    out = formatNumber(out, up);
+    *out++ = ' ';
+    return formatNumber(out, east);
+}
+
+int convertEvents(const ConverterProfile& profile, const std::string& inputName,
+                  const std::string& outputName, const NueOffset& offset) {
+    auto inputFile = openForReading(inputName);
+    if (!inputFile) {
+        printLine("Error, can not find the ", inputName, " ", profile.formatWord,
+                  " file for reading, aborting\n");
+        return 0;
+    }
+    // Opening the points file empties it, so it must not be the input under another name.
+    if (namesTheSameFile(*inputFile, outputName)) {
+        printLine("Error, the ", outputName, " pts file is the input file, aborting\n");
+        return 0;
+    }
+    auto outputFile = openForWriting(outputName);
+    if (!outputFile) {
+        inputFile->close();
+        printLine("Error, can not open the ", outputName, " pts file for writing, aborting\n");
+        return 0;
+    }
+    const auto written = outputFile->identity();
+    printLine("- reading the ", inputName, " file\n");
+    printLine("- writing the ", outputName, " file\n");
+
+    TextReader input(std::move(*inputFile));
+    TextWriter output(std::move(*outputFile));
+    copyLocations(profile, input, output, offset);
+    const bool readComplete = !input.failed();
+    input.file().close();
+    const bool writeComplete = output.close();
+
+    if (readComplete && writeComplete) {
+        printLine("- done\n\n");
+        return 1;
+    }
+    if (written) {
+        discardIncompleteOutput(outputName, *written);
+    }
+    if (!readComplete) {
+        printLine("Error, can not read the ", inputName, " ", profile.formatWord,
+                  " file, aborting\n");
+    } else {
+        printLine("Error, can not write the ", outputName, " pts file, aborting\n");
+    }
+    return 0;
+}
+
+} // namespace talverin

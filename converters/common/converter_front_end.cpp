@@ -1,0 +1,162 @@
+#include "converters/common/converter_front_end.h"
+
+#include "converters/common/conversion_driver.h"
+#include "converters/common/number_format.h"
+#include "converters/common/number_scan.h"
+
+#include <span>
+
+namespace talverin {
+namespace {
+
+constexpr std::string_view kOutputExtension = ".pts";
+constexpr std::string_view kSyntaxError = "Syntax error in -t option, abort\n";
+
+struct ConversionRequest {
+    std::string inputName;
+    std::string outputName;
+    NueOffset offset;
+};
+
+bool isTranslationOption(std::string_view argument) {
+    return argument.starts_with("-t");
+}
+
+void printTranslation(const NueOffset& offset) {
+    char line[3 * kMaxFormattedLength + 32];
+    char* end = line;
+    auto append = [&end](std::string_view text) {
+        for (char c : text) {
+            *end++ = c;
+        }
+    };
+    append("- translating events (");
+    end = formatNumber(end, offset.north);
+    append(",");
+    end = formatNumber(end, offset.up);
+    append(",");
+    end = formatNumber(end, offset.east);
+    append(") NUE\n");
+    printText({line, static_cast<std::size_t>(end - line)});
+}
+
+// Reads the three values after a -t at arguments[at]; a missing or bad one ends the program.
+NueOffset readTranslation(std::span<const char* const> arguments, std::size_t at,
+                          NueOffset offset) {
+    for (float* component : {&offset.north, &offset.up, &offset.east}) {
+        ++at;
+        if (at >= arguments.size() ||
+            readOffsetComponent(arguments[at], *component) == OffsetRead::Invalid) {
+            abortWithMessage(kSyntaxError, ExitStatus::UsageError);
+        }
+    }
+    return offset;
+}
+
+std::string settleInputName(const ConverterProfile& profile, std::string name) {
+    if (profile.tryInputNameAsGiven && openForReading(name)) {
+        return name;
+    }
+    return applyDefaultExtension(std::move(name), profile.inputExtension);
+}
+
+ConversionRequest scanArguments(const ConverterProfile& profile,
+                                std::span<const char* const> arguments) {
+    ConversionRequest request;
+    int namesGiven = 0;
+    for (std::size_t at = 0; at < arguments.size(); ++at) {
+        std::string_view argument = arguments[at];
+        if (isTranslationOption(argument)) {
+            request.offset = readTranslation(arguments, at, request.offset);
+            printTranslation(request.offset);
+            at += 3;
+        } else if (namesGiven == 0) {
+            request.inputName = settleInputName(profile, std::string(argument));
+            namesGiven = 1;
+        } else if (namesGiven == 1) {
+            request.outputName = applyDefaultExtension(std::string(argument), kOutputExtension);
+            namesGiven = 2;
+        }
+    }
+    if (namesGiven == 0) {
+        abortWithMessage("Commandline Error, No " + std::string(profile.formatWord) +
+                             " filename to convert was given\n",
+                         ExitStatus::UsageError);
+    }
+    if (namesGiven == 1) {
+        request.outputName = deriveOutputName(request.inputName);
+    }
+    return request;
+}
+
+} // namespace
+
+void printUsage(const ConverterProfile& profile) {
+    const std::string name(profile.programName);
+    const std::string word(profile.formatWord);
+    const std::string extension(profile.inputExtension);
+    printText("Usage: " + name + " [-t DN DU DE] [filename (" + extension +
+              ")] [filename (.pts)]\n\n");
+    printText("Options:\n\n");
+    printText("-t   Translates events in N,U,E direction given amounts\n");
+    printText("\n");
+    printText(profile.helpText);
+    printText("and calculate a stress tensor at each location. Note that\n");
+    printText("the depth values in the " + word + " file are converted to up values\n");
+    printText("for the pts file by taking the negative of the depth\n\n");
+    printText("   Example: " + name + " -t 0 13255 0 block1 block1\n\n");
+    printText("This creates a pts file named block1.pts from a " + word + " file\n");
+    printText("called block1" + extension + ". The locations of the events are translated\n");
+    printText("13255 units in the up direction\n");
+    printText("\n");
+    printText(profile.creditLines);
+}
+
+std::string applyDefaultExtension(std::string name, std::string_view extension) {
+    if (!name.ends_with(extension)) {
+        name += extension;
+    }
+    return name;
+}
+
+std::string deriveOutputName(const std::string& inputName) {
+    constexpr std::size_t kReplaced = 3; // "pts" takes the place of the last three characters
+    if (inputName.size() < kReplaced) {
+        return inputName + std::string(kOutputExtension);
+    }
+    return inputName.substr(0, inputName.size() - kReplaced) + "pts";
+}
+
+OffsetRead readOffsetComponent(std::string_view argument, float& component) {
+    StringSource source(argument);
+    skipWhiteSpace(source);
+    if (source.peek() == kEndOfText) {
+        return OffsetRead::Blank;
+    }
+    ScannedFloat number = scanFloat(source);
+    if (number.status != NumberStatus::Value) {
+        return OffsetRead::Invalid;
+    }
+    component = number.value;
+    return OffsetRead::Value;
+}
+
+void abortWithMessage(std::string_view text, ExitStatus status) {
+    printText(text);
+    printText("\n");
+    exitProcess(status);
+}
+
+int runConverter(const ConverterProfile& profile, int argc, const char* const* argv) {
+    printText("\n");
+    if (argc <= 1) {
+        printUsage(profile);
+        return finishProcess(ExitStatus::Success);
+    }
+    auto arguments = std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1));
+    ConversionRequest request = scanArguments(profile, arguments);
+    bool converted = convertEvents(profile, request.inputName, request.outputName, request.offset);
+    return finishProcess(converted ? ExitStatus::Success : ExitStatus::FileFailure);
+}
+
+} // namespace talverin

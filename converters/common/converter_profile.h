@@ -1,0 +1,41 @@
+// What the three converter programs share: the location types and the profile in which they differ.
+#pragma once
+
+#include "textstream/text_reader.h"
+
+#include <optional>
+#include <string_view>
+
+namespace talverin {
+
+// The translation given with -t: north, up and east offsets, all zero unless -t is given.
+struct NueOffset {
+    float north = 0.0f;
+    float up = 0.0f;
+    float east = 0.0f;
+};
+
+// One event location in the column order of the points file; up is the negated depth.
+struct NueLocation {
+    float north = 0.0f;
+    float up = 0.0f;
+    float east = 0.0f;
+    friend bool operator==(const NueLocation&, const NueLocation&) = default;
+};
+
+// A record reader: yields the next accepted location of the input, or nothing at the end of the
+// input (or when a read fails; the reader tells which). Lines it does not accept are passed over.
+using ReadNextLocation = std::optional<NueLocation> (*)(TextReader& input);
+
+// The constants in which norite, dacite and gneiss differ.
+struct ConverterProfile {
+    std::string_view programName;    // shown in the help screen
+    std::string_view inputExtension; // ".grc", ".spa" or ".rdb"
+    std::string_view formatWord;     // names the input format in messages
+    bool tryInputNameAsGiven;        // use an input name that opens as it is, extension or not
+    std::string_view helpText;       // the help screen's lines on what the program converts
+    std::string_view creditLines;    // the credit block that ends the help screen
+    ReadNextLocation readNextLocation;
+};
+
+} // namespace talverin

@@ -1,0 +1,16 @@
+// Writing numbers as C's printf "%g" writes a single-precision value widened to double: six
+// significant digits, trailing zeros and point dropped, the exponent form (at least two exponent
+// digits) when the decimal exponent is below -4 or at least 6.
+#pragma once
+
+#include <cstddef>
+
+namespace talverin {
+
+// Room for any value: "-1.17549e-38" and the like.
+inline constexpr std::size_t kMaxFormattedLength = 16;
+
+// Writes `value` at `out`, which has room for kMaxFormattedLength characters; returns the end.
+char* formatNumber(char* out, float value);
+
+} // namespace talverin

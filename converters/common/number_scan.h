@@ -1,0 +1,197 @@
+// Reading numbers and fields the way the event files and the -t option write them.
+//
+// The form of a number: an optional sign, digits with an optional decimal point (at least one
+// digit), an optional exponent (e or E, an optional sign, digits; an e not followed by a digit is
+// not part of the number). The decimal point is always '.', whatever the locale. inf, nan and
+// hexadecimal forms are not numbers: "0x10" reads as 0 and the number ends before the x.
+//
+// Each value is rounded once, correctly, from its decimal text to single precision. Any number of
+// digits is accepted in bounded memory: digits beyond those that can matter are kept only as
+// "something nonzero follows", which rounds the same way.
+//
+// White space is what C's isspace calls white space in the C locale; a NUL byte is an ordinary
+// character. Every scanner works on any source with peek(ahead) and advance() (char_source.h,
+// TextReader), where peek gives kEndOfText (-1) at the end of the line.
+#pragma once
+
+#include "converters/common/char_source.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace talverin {
+
+static_assert(kEndOfText == -1, "sources share one end-of-line value");
+
+inline bool isWhiteSpace(int c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+inline bool isDigit(int c) {
+    return c >= '0' && c <= '9';
+}
+
+enum class NumberStatus {
+    NotANumber, // the text at hand does not begin with a number
+    Value,      // a number, rounded to single precision
+    Overflow,   // a number too large for single precision
+};
+
+struct ScannedFloat {
+    NumberStatus status = NumberStatus::NotANumber;
+    float value = 0.0f;
+};
+
+// The digits of a number as scanned: value = (-1 if negative) * digits * 10^exponent, with a
+// nonzero digit after the kept ones when `moreNonzero` is set.
+struct DecimalDigits {
+    static constexpr std::size_t kKept = 200; // more than any single-precision tie needs
+    char digits[kKept];
+    std::size_t count = 0;
+    std::int64_t exponent = 0;
+    bool negative = false;
+    bool moreNonzero = false;
+};
+
+// Rounds scanned digits to the nearest single-precision value (ties to even).
+ScannedFloat roundToFloat(const DecimalDigits& number);
+
+template <class Source>
+void skipWhiteSpace(Source& source) {
+    while (isWhiteSpace(source.peek())) {
+        source.advance();
+    }
+}
+
+// True when a number begins at the current place. Consumes nothing.
+template <class Source>
+bool numberBeginsHere(const Source& source) {
+    std::size_t at = (source.peek() == '+' || source.peek() == '-') ? 1 : 0;
+    return isDigit(source.peek(at)) || (source.peek(at) == '.' && isDigit(source.peek(at + 1)));
+}
+
+// Consumes a number's text that begins at the current place (numberBeginsHere must hold) and
+// hands each part to `sink`: sign(bool negative), digit(char, bool afterPoint), exponent(int64).
+template <class Source, class Sink>
+void consumeNumber(Source& source, Sink& sink) {
+    int c = source.peek();
+    if (c == '+' || c == '-') {
+        sink.sign(c == '-');
+        source.advance();
+    }
+    for (c = source.peek(); isDigit(c); c = source.peek()) {
+        sink.digit(static_cast<char>(c), false);
+        source.advance();
+    }
+    if (c == '.') {
+        source.advance();
+        for (c = source.peek(); isDigit(c); c = source.peek()) {
+            sink.digit(static_cast<char>(c), true);
+            source.advance();
+        }
+    }
+    if (c != 'e' && c != 'E') {
+        return;
+    }
+    int next = source.peek(1);
+    std::size_t signLength = (next == '+' || next == '-') ? 1 : 0;
+    if (!isDigit(source.peek(1 + signLength))) {
+        return; // "1e", "1e+x": the number ends before the e
+    }
+    bool negativeExponent = next == '-';
+    for (std::size_t i = 0; i <= signLength; ++i) {
+        source.advance();
+    }
+    // Larger exponents than this give zero or overflow whatever the digits; saturate there.
+    constexpr std::int64_t kExponentCap = 1'000'000'000;
+    std::int64_t exponent = 0;
+    for (c = source.peek(); isDigit(c); c = source.peek()) {
+        exponent = exponent < kExponentCap ? exponent * 10 + (c - '0') : kExponentCap;
+        source.advance();
+    }
+    sink.exponent(negativeExponent ? -exponent : exponent);
+}
+
+namespace detail {
+
+struct DigitCollector {
+    DecimalDigits& number;
+    void sign(bool negative) { number.negative = negative; }
+    void digit(char d, bool afterPoint) {
+        if (number.count == 0 && d == '0') {
+            number.exponent -= afterPoint ? 1 : 0; // leading zeros carry no digits
+        } else if (number.count < DecimalDigits::kKept) {
+            number.digits[number.count++] = d;
+            number.exponent -= afterPoint ? 1 : 0;
+        } else {
+            number.moreNonzero = number.moreNonzero || d != '0';
+            number.exponent += afterPoint ? 0 : 1;
+        }
+    }
+    void exponent(std::int64_t value) { number.exponent += value; }
+};
+
+struct FormOnly {
+    void sign(bool) {}
+    void digit(char, bool) {}
+    void exponent(std::int64_t) {}
+};
+
+} // namespace detail
+
+// Skips white space, then reads a number into single precision.
+template <class Source>
+ScannedFloat scanFloat(Source& source) {
+    skipWhiteSpace(source);
+    if (!numberBeginsHere(source)) {
+        return {};
+    }
+    DecimalDigits number;
+    detail::DigitCollector collector{number};
+    consumeNumber(source, collector);
+    return roundToFloat(number);
+}
+
+// Skips white space, then a number, checking only its form. False when no number begins there.
+template <class Source>
+bool skipFloat(Source& source) {
+    skipWhiteSpace(source);
+    if (!numberBeginsHere(source)) {
+        return false;
+    }
+    detail::FormOnly formOnly;
+    consumeNumber(source, formOnly);
+    return true;
+}
+
+// Skips white space, then a whole number: an optional sign and at least one digit.
+template <class Source>
+bool skipWholeNumber(Source& source) {
+    skipWhiteSpace(source);
+    std::size_t at = (source.peek() == '+' || source.peek() == '-') ? 1 : 0;
+    if (!isDigit(source.peek(at))) {
+        return false;
+    }
+    for (; at > 0; --at) {
+        source.advance();
+    }
+    while (isDigit(source.peek())) {
+        source.advance();
+    }
+    return true;
+}
+
+// Skips white space, then a word: a run of characters other than white space. False when the line
+// ends first.
+template <class Source>
+bool skipWord(Source& source) {
+    skipWhiteSpace(source);
+    if (source.peek() == kEndOfText) {
+        return false;
+    }
+    for (int c = source.peek(); c != kEndOfText && !isWhiteSpace(c); c = source.peek()) {
+        source.advance();
+    }
+    return true;
+}
+
+} // namespace talverin

@@ -1,0 +1,57 @@
+#include "converters/readers/mp250_reader.h"
+
+#include "converters/common/number_scan.h"
+
+namespace talverin {
+namespace {
+
+constexpr std::size_t kColonColumns = 20;     // a ":" in columns 1 to 20 marks an event line
+constexpr std::size_t kFieldFirstColumn = 20; // the coordinate field is columns 20 to 41
+constexpr float kCoordinateLimit = 99900.0f;  // coordinates must be strictly below it
+
+} // namespace
+
+std::optional<NueLocation> parseMp250Line(std::string_view columns) {
+    columns = columns.substr(0, kMp250JudgedColumns);
+    if (columns.starts_with('*')) {
+        return std::nullopt;
+    }
+    if (columns.substr(0, kColonColumns).find(':') == std::string_view::npos) {
+        return std::nullopt;
+    }
+    if (columns.size() < kFieldFirstColumn) {
+        return std::nullopt;
+    }
+    StringSource field(columns.substr(kFieldFirstColumn - 1));
+    float values[3]; // east, north, depth
+    for (float& value : values) {
+        ScannedFloat number = scanFloat(field);
+        if (number.status != NumberStatus::Value || !(number.value < kCoordinateLimit)) {
+            return std::nullopt;
+        }
+        value = number.value;
+    }
+    return NueLocation{values[1], -values[2], values[0]};
+}
+
+std::optional<NueLocation> readMp250Location(TextReader& input) {
+    while (input.beginLine()) {
+        char columns[kMp250JudgedColumns];
+        std::size_t length = 0;
+        for (int c = input.peek(); length < kMp250JudgedColumns && c != TextReader::kLineEnd;
+             c = input.peek()) {
+            columns[length++] = static_cast<char>(c);
+            input.advance();
+        }
+        input.endLine(); // the rest of a long line is not looked at
+        if (input.failed()) {
+            return std::nullopt; // a line cut short by a read error is not used
+        }
+        if (auto location = parseMp250Line({columns, length})) {
+            return location;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace talverin
