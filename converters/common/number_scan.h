@@ -62,9 +62,10 @@ void skipWhiteSpace(Source& source) {
     }
 }
 
-// True when a number begins at the current place. Consumes nothing.
+// True when a number begins at the current place. Consumes nothing. The source is not const: a
+// TextReader may have to read on to look ahead.
 template <class Source>
-bool numberBeginsHere(const Source& source) {
+bool numberBeginsHere(Source& source) {
     std::size_t at = (source.peek() == '+' || source.peek() == '-') ? 1 : 0;
     return isDigit(source.peek(at)) || (source.peek(at) == '.' && isDigit(source.peek(at + 1)));
 }

@@ -1,0 +1,310 @@
+// Runs the built norite in a scratch folder and checks what it prints, its exit status and the
+// files it leaves.
+#include "support/program_run.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace talverin {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ProgramRun;
+using testing::readFileBytes;
+using testing::ScratchFolder;
+using testing::writeFileBytes;
+
+const std::string kEventLine = "  17  14:02:33.51    1250.5  2310.25  845   1.2  0.35";
+
+const std::string kHelpScreen =
+    "\n"
+    "Usage: norite [-t DN DU DE] [filename (.grc)] [filename (.pts)]\n\n"
+    "Options:\n\n"
+    "-t   Translates events in N,U,E direction given amounts\n"
+    "\n"
+    "Program will convert a MP250 data file to a\n"
+    "TALVERIN PTS file. TALVERIN will read this MP250 file\n"
+    "and calculate a stress tensor at each location. Note that\n"
+    "the depth values in the MP250 file are converted to up values\n"
+    "for the pts file by taking the negative of the depth\n\n"
+    "   Example: norite -t 0 13255 0 block1 block1\n\n"
+    "This creates a pts file named block1.pts from a MP250 file\n"
+    "called block1.grc. The locations of the events are translated\n"
+    "13255 units in the up direction\n"
+    "\n";
+
+std::string progress(const std::string& input, const std::string& output) {
+    return "- reading the " + input + " file\n- writing the " + output + " file\n";
+}
+const std::string kDone = "- done\n\n";
+
+class NoriteCli : public ::testing::Test {
+protected:
+    ProgramRun run(const std::vector<std::string>& arguments) {
+        return testing::runProgram(NORITE_PROGRAM, arguments, folder.path());
+    }
+    // Runs norite under a file-size limit, so that writing more than a few hundred bytes fails.
+    ProgramRun runWithFileSizeLimit(const std::string& arguments) {
+        return testing::runProgram(
+            "/bin/sh", {"-c", "ulimit -f 1; trap '' XFSZ; exec " NORITE_PROGRAM " " + arguments},
+            folder.path());
+    }
+    void write(const std::string& name, const std::string& bytes) {
+        writeFileBytes(folder / name, bytes);
+    }
+    std::string read(const std::string& name) { return readFileBytes(folder / name); }
+    bool exists(const std::string& name) { return fs::exists(fs::symlink_status(folder / name)); }
+
+    ScratchFolder folder;
+};
+
+TEST_F(NoriteCli, ShowsTheHelpScreenWithoutArguments) {
+    ProgramRun result = run({});
+    EXPECT_EQ(result.output.substr(0, kHelpScreen.size()), kHelpScreen);
+    // Four credit lines, then one empty line ends the screen.
+    std::string credits = result.output.substr(kHelpScreen.size());
+    ASSERT_GE(credits.size(), 2u);
+    EXPECT_EQ(std::count(credits.begin(), credits.end(), '\n'), 5);
+    EXPECT_EQ(credits.substr(credits.size() - 2), "\n\n");
+    EXPECT_EQ(credits.find("\n\n"), credits.size() - 2);
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.errors, "");
+    EXPECT_TRUE(fs::is_empty(folder.path()));
+}
+
+TEST_F(NoriteCli, ConvertsTheWorkedExample) {
+    write("block1.grc", "* MP250 events\n" + kEventLine + "\n");
+    ProgramRun plain = run({"block1"});
+    EXPECT_EQ(plain.output, "\n" + progress("block1.grc", "block1.pts") + kDone);
+    EXPECT_EQ(plain.exitStatus, 0);
+    EXPECT_EQ(read("block1.pts"), "2310.25 -845 1250.5\n");
+
+    ProgramRun shifted = run({"-t", "0", "13255", "0", "block1", "block1"});
+    EXPECT_EQ(shifted.output, "\n- translating events (0,13255,0) NUE\n" +
+                                  progress("block1.grc", "block1.pts") + kDone);
+    EXPECT_EQ(read("block1.pts"), "2310.25 12410 1250.5\n");
+
+    run({"-t", "5000000", "0", "0", "block1"});
+    EXPECT_EQ(read("block1.pts"), "5.00231e+06 -845 1250.5\n");
+}
+
+struct TranslationCase {
+    std::vector<std::string> arguments;
+    std::string output; // after the opening empty line
+    int exitStatus;
+    std::string points; // the points file block1.pts, when the run converts
+};
+
+TEST_F(NoriteCli, ReadsTheTranslationOption) {
+    write("block1.grc", kEventLine + "\n");
+    const std::string converted = progress("block1.grc", "block1.pts") + kDone;
+    const std::string syntaxError = "Syntax error in -t option, abort\n\n";
+    const std::string noName = "Commandline Error, No MP250 filename to convert was given\n\n";
+    const TranslationCase cases[] = {
+        {{"-t", "1.5", "2", "3"}, "- translating events (1.5,2,3) NUE\n" + noName, 2, ""},
+        {{"-t", "abc", "2", "3", "block1"}, syntaxError, 2, ""},
+        {{"-t", "1e39", "2", "3", "block1"}, syntaxError, 2, ""},
+        {{"-t", "1", "2"}, syntaxError, 2, ""},
+        {{"block1", "-t", "1", "2"}, syntaxError, 2, ""},
+        {{"-t"}, syntaxError, 2, ""},
+        {{"-t", "5x", "1", "2", "block1"},
+         "- translating events (5,1,2) NUE\n" + converted,
+         0,
+         "2315.25 -844 1252.5\n"},
+        {{"-t", "", "1", "  ", "block1"},
+         "- translating events (0,1,0) NUE\n" + converted,
+         0,
+         "2310.25 -844 1250.5\n"},
+        {{"-t", "7", "8", "9", "-t", " ", "1", "2", "block1"},
+         "- translating events (7,8,9) NUE\n- translating events (7,1,2) NUE\n" + converted,
+         0,
+         "2317.25 -844 1252.5\n"},
+        {{"-t", "123456789", "0", "0"},
+         "- translating events (1.23457e+08,0,0) NUE\n" + noName,
+         2,
+         ""},
+        {{"-tx", "1", "2", "3", "block1"},
+         "- translating events (1,2,3) NUE\n" + converted,
+         0,
+         "2311.25 -843 1253.5\n"},
+        {{"-t", "-10", "-20", "-30", "block1"},
+         "- translating events (-10,-20,-30) NUE\n" + converted,
+         0,
+         "2300.25 -865 1220.5\n"},
+        {{"block1", "-t", "0", "1", "0", "out"},
+         "- translating events (0,1,0) NUE\n" + progress("block1.grc", "out.pts") + kDone,
+         0,
+         ""},
+        {{"-T", "1", "2", "3"},
+         "Error, can not find the -T.grc MP250 file for reading, aborting\n",
+         1,
+         ""},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(::testing::PrintToString(testCase.arguments));
+        fs::remove(folder / "block1.pts");
+        ProgramRun result = run(testCase.arguments);
+        EXPECT_EQ(result.output, "\n" + testCase.output);
+        EXPECT_EQ(result.exitStatus, testCase.exitStatus);
+        if (!testCase.points.empty()) {
+            EXPECT_EQ(read("block1.pts"), testCase.points);
+        } else if (testCase.exitStatus != 0) {
+            EXPECT_FALSE(exists("block1.pts"));
+            EXPECT_FALSE(exists("1.pts"));
+        }
+    }
+}
+
+struct NamingCase {
+    std::vector<std::string> present; // files in the folder before the run
+    std::vector<std::string> arguments;
+    std::string input;  // the name read
+    std::string output; // the name written
+};
+
+TEST_F(NoriteCli, SettlesFileNames) {
+    const NamingCase cases[] = {
+        {{"block1.grc"}, {"block1"}, "block1.grc", "block1.pts"},
+        {{"block1", "block1.grc"}, {"block1"}, "block1", "blopts"},
+        {{"notes.txt"}, {"notes.txt"}, "notes.txt", "notes.pts"},
+        {{"block1.GRC"}, {"block1.GRC"}, "block1.GRC", "block1.pts"},
+        {{"block1.GRC.grc"}, {"block1.GRC"}, "block1.GRC.grc", "block1.GRC.pts"},
+        {{"block1.txt.grc"}, {"block1.txt"}, "block1.txt.grc", "block1.txt.pts"},
+        {{"ab"}, {"ab"}, "ab", "ab.pts"},
+        {{"a"}, {"a"}, "a", "a.pts"},
+        {{"ab.grc"}, {"ab"}, "ab.grc", "ab.pts"},
+        {{"abc"}, {"abc"}, "abc", "pts"},
+        {{".grc"}, {".grc"}, ".grc", ".pts"},
+        {{"in.grc"}, {"in", "out"}, "in.grc", "out.pts"},
+        {{"in.grc"}, {"in", "out.txt"}, "in.grc", "out.txt.pts"},
+        {{"in.grc"}, {"in", "out.PTS"}, "in.grc", "out.PTS.pts"},
+        {{"in.grc"}, {"in", "out.pts"}, "in.grc", "out.pts"},
+        {{"in.grc"}, {"in", "out", "third"}, "in.grc", "out.pts"},
+        {{"a-very-long-name-" + std::string(230, 'n') + ".grc"},
+         {"a-very-long-name-" + std::string(230, 'n')},
+         "a-very-long-name-" + std::string(230, 'n') + ".grc",
+         "a-very-long-name-" + std::string(230, 'n') + ".pts"},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(::testing::PrintToString(testCase.arguments));
+        for (const auto& name : testCase.present) {
+            write(name, kEventLine + "\n");
+        }
+        ProgramRun result = run(testCase.arguments);
+        EXPECT_EQ(result.output, "\n" + progress(testCase.input, testCase.output) + kDone);
+        EXPECT_EQ(result.exitStatus, 0);
+        EXPECT_EQ(read(testCase.output), "2310.25 -845 1250.5\n");
+        for (const auto& entry : fs::directory_iterator(folder.path())) {
+            fs::remove(entry.path());
+        }
+    }
+}
+
+TEST_F(NoriteCli, ReportsAMissingInputAndCreatesNothing) {
+    ProgramRun result = run({"missing", "out"});
+    EXPECT_EQ(result.output,
+              "\nError, can not find the missing.grc MP250 file for reading, aborting\n");
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_TRUE(fs::is_empty(folder.path()));
+}
+
+TEST_F(NoriteCli, ReportsAnOutputThatCannotBeOpened) {
+    write("in.grc", kEventLine + "\n");
+    fs::create_directory(folder / "taken.pts");
+    for (const std::string output : {"no-such-folder/out", "taken"}) {
+        ProgramRun result = run({"in", output});
+        EXPECT_EQ(result.output,
+                  "\nError, can not open the " + output + ".pts pts file for writing, aborting\n");
+        EXPECT_EQ(result.exitStatus, 1);
+        EXPECT_EQ(read("in.grc"), kEventLine + "\n");
+    }
+}
+
+TEST_F(NoriteCli, RefusesToWriteOverItsInput) {
+    const std::string events = kEventLine + "\n";
+    write("events.grc", events);
+    write("data.pts", events);
+    fs::create_hard_link(folder / "events.grc", folder / "hard.pts");
+    fs::create_symlink("events.grc", folder / "soft.pts");
+    struct Refusal {
+        std::vector<std::string> arguments;
+        std::string output;
+    };
+    const Refusal refusals[] = {
+        {{"events", "hard"}, "hard.pts"},
+        {{"events", "soft"}, "soft.pts"},
+        {{"events", "./events.grc"}, "./events.grc.pts"},
+        {{"data.pts"}, "data.pts"},
+        {{"data.pts", "data.pts"}, "data.pts"},
+    };
+    fs::create_symlink("events.grc", folder / "events.grc.pts");
+    for (const auto& refusal : refusals) {
+        SCOPED_TRACE(::testing::PrintToString(refusal.arguments));
+        ProgramRun result = run(refusal.arguments);
+        EXPECT_EQ(result.output,
+                  "\nError, the " + refusal.output + " pts file is the input file, aborting\n");
+        EXPECT_EQ(result.exitStatus, 1);
+        EXPECT_EQ(read("events.grc"), events);
+        EXPECT_EQ(read("data.pts"), events);
+    }
+}
+
+TEST_F(NoriteCli, ReportsAReadErrorAndRemovesTheIncompleteFile) {
+    // A folder opens for reading as a file does; its first read fails.
+    fs::create_directory(folder / "folder.grc");
+    ProgramRun result = run({"folder.grc"});
+    EXPECT_EQ(result.output, "\n" + progress("folder.grc", "folder.pts") +
+                                 "Error, can not read the folder.grc MP250 file, aborting\n");
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_FALSE(exists("folder.pts"));
+}
+
+TEST_F(NoriteCli, ReportsAWriteErrorAndRemovesTheIncompleteFile) {
+    std::string events;
+    for (int i = 0; i < 200; ++i) {
+        events += kEventLine + "\n";
+    }
+    write("big.grc", events);
+    ProgramRun limited = runWithFileSizeLimit("big");
+    EXPECT_EQ(limited.output, "\n" + progress("big.grc", "big.pts") +
+                                  "Error, can not write the big.pts pts file, aborting\n");
+    EXPECT_EQ(limited.exitStatus, 1);
+    EXPECT_FALSE(exists("big.pts"));
+    EXPECT_EQ(read("big.grc"), events);
+
+    // A device is reported but left in place.
+    fs::create_symlink("/dev/full", folder / "full.pts");
+    ProgramRun full = run({"big", "full"});
+    EXPECT_EQ(full.output, "\n" + progress("big.grc", "full.pts") +
+                               "Error, can not write the full.pts pts file, aborting\n");
+    EXPECT_EQ(full.exitStatus, 1);
+    EXPECT_TRUE(exists("full.pts"));
+}
+
+TEST_F(NoriteCli, ReadsWindowsFilesAndAwkwardLines) {
+    const std::string longLine = kEventLine + std::string(300, ' ') + kEventLine;
+    write("mixed.grc", "* from a Windows machine\r\n" + kEventLine + "\r\n" + longLine + "\n" +
+                           "  18  14:02:33.51    1 2 0\r\n" + kEventLine + "\x1a" + kEventLine +
+                           "\r\n");
+    ProgramRun result = run({"mixed"});
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(read("mixed.pts"), "2310.25 -845 1250.5\n"
+                                 "2310.25 -845 1250.5\n"
+                                 "2 0 1\n"
+                                 "2310.25 -845 1250.5\n");
+}
+
+TEST_F(NoriteCli, WritesAnEmptyPointsFileWhenNoLineIsAccepted) {
+    write("none.grc", "* only comments\n\nno events here\n");
+    write("none.pts", "old content\n");
+    ProgramRun result = run({"none"});
+    EXPECT_EQ(result.output, "\n" + progress("none.grc", "none.pts") + kDone);
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(read("none.pts"), "");
+}
+
+} // namespace
+} // namespace talverin

@@ -1,0 +1,218 @@
+#include "converters/common/number_format.h"
+#include "converters/common/number_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+namespace talverin {
+namespace {
+
+struct FormCase {
+    std::string text;
+    NumberStatus status;
+    std::size_t consumed; // characters taken by a number, white space before it included
+};
+
+TEST(NumberScan, FormsThatAreAndAreNotNumbers) {
+    const FormCase cases[] = {
+        {"12", NumberStatus::Value, 2},
+        {"12abc", NumberStatus::Value, 2},
+        {"-0.5", NumberStatus::Value, 4},
+        {"+.5", NumberStatus::Value, 3},
+        {"5.", NumberStatus::Value, 2},
+        {".5e3x", NumberStatus::Value, 4},
+        {"1.5e3", NumberStatus::Value, 5},
+        {"2E-2", NumberStatus::Value, 4},
+        {"1e", NumberStatus::Value, 1},
+        {"1e+", NumberStatus::Value, 1},
+        {"1e+x", NumberStatus::Value, 1},
+        {"1e-7", NumberStatus::Value, 4},
+        {"1.5-2.25", NumberStatus::Value, 3},
+        {"0x10", NumberStatus::Value, 1},
+        {" \t\v\f\r\n7", NumberStatus::Value, 7},
+        {"1e39", NumberStatus::Overflow, 4},
+        {"-1e39", NumberStatus::Overflow, 5},
+        {"", NumberStatus::NotANumber, 0},
+        {"   ", NumberStatus::NotANumber, 3},
+        {".", NumberStatus::NotANumber, 0},
+        {"-", NumberStatus::NotANumber, 0},
+        {"+-1", NumberStatus::NotANumber, 0},
+        {"-.e1", NumberStatus::NotANumber, 0},
+        {"e5", NumberStatus::NotANumber, 0},
+        {"inf", NumberStatus::NotANumber, 0},
+        {"-infinity", NumberStatus::NotANumber, 0},
+        {"nan", NumberStatus::NotANumber, 0},
+        {"abc", NumberStatus::NotANumber, 0},
+        {std::string("\0"
+                     "1",
+                     2),
+         NumberStatus::NotANumber, 0},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE("text: \"" + testCase.text + "\"");
+        StringSource after(testCase.text);
+        EXPECT_EQ(scanFloat(after).status, testCase.status);
+        StringSource skipped(testCase.text);
+        EXPECT_EQ(skipFloat(skipped), testCase.status != NumberStatus::NotANumber);
+        // Both stop where the number ends: the rest of the text begins there.
+        StringSource expectedRest(testCase.text.substr(testCase.consumed));
+        for (std::size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(after.peek(i), expectedRest.peek(i));
+            EXPECT_EQ(skipped.peek(i), expectedRest.peek(i));
+        }
+    }
+}
+
+// The C library's reading of a valid form is the reference; compared bit for bit.
+void expectSameAsStrtof(const std::string& text) {
+    StringSource source(text);
+    ScannedFloat scanned = scanFloat(source);
+    float reference = std::strtof(text.c_str(), nullptr);
+    if (std::isinf(reference)) {
+        EXPECT_EQ(scanned.status, NumberStatus::Overflow) << text;
+        return;
+    }
+    ASSERT_EQ(scanned.status, NumberStatus::Value) << text;
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(scanned.value), std::bit_cast<std::uint32_t>(reference))
+        << text << ": got " << std::hexfloat << scanned.value << ", expected " << reference;
+}
+
+TEST(NumberScan, RoundsBoundaryValuesAsTheCLibraryDoes) {
+    const char* cases[] = {
+        "99899.99",
+        "99899.999",
+        "99900",
+        "99899.9921875",
+        "0",
+        "-0",
+        "0.0e5",
+        "-0e-99999999",
+        "3.4028234663852886e38",
+        "3.4028235e38",
+        "3.40282356779733661637e38",
+        "3.4028236e38",
+        "1e38",
+        "1e-38",
+        "1.1754943e-38",
+        "1.17549421e-38",
+        "1e-40",
+        "1.4e-45",
+        "1e-45",
+        "7.006492321624085e-46",
+        "7.0064923216240854e-46",
+        "7.1e-46",
+        "7e-46",
+        "1e-46",
+        "1e-50",
+        "-1e-50",
+        "16777217",
+        "16777219",
+        "33554435",
+        "123456789",
+        "0.1",
+        "0.3",
+        "2.5e-7",
+        "1e99999999999999999999",
+        "1e-99999999999999999999",
+        "4294967296.5",
+        "0.00000000000000000000000000000000000000000000000000001e50",
+    };
+    for (const char* text : cases) {
+        expectSameAsStrtof(text);
+    }
+}
+
+TEST(NumberScan, KeepsRoundingRightForVeryLongNumbers) {
+    // A tie between two floats written out exactly, then nudged by a digit far behind it.
+    std::string tie = "16777217"; // halfway between 16777216 and 16777218: rounds to even
+    expectSameAsStrtof(tie + "." + std::string(400, '0'));
+    expectSameAsStrtof(tie + "." + std::string(400, '0') + "1");
+    expectSameAsStrtof(std::string(300, '0') + tie + std::string(300, '0') + "e-300");
+    expectSameAsStrtof("0." + std::string(500, '0') + "123e480");
+    expectSameAsStrtof(std::string(600, '9'));
+}
+
+TEST(NumberScan, MatchesTheCLibraryOnRandomAndHalfwayValues) {
+    std::mt19937_64 random(20261222);
+    char text[128];
+    for (int i = 0; i < 200000; ++i) {
+        // A random finite float, its exact halfway point to the next one, and a value next to it.
+        auto bits = static_cast<std::uint32_t>(random());
+        float value = std::bit_cast<float>(bits);
+        if (!std::isfinite(value) || !std::isfinite(std::nextafter(value, INFINITY))) {
+            continue;
+        }
+        double halfway = (static_cast<double>(value) + std::nextafter(value, INFINITY)) / 2;
+        std::snprintf(text, sizeof text, "%.60e", halfway);
+        expectSameAsStrtof(text);
+        std::snprintf(text, sizeof text, "%.*g", static_cast<int>(random() % 12 + 1), halfway);
+        expectSameAsStrtof(text);
+        std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
+        expectSameAsStrtof(text);
+    }
+    std::uniform_real_distribution<double> coordinate(-2e5, 2e5);
+    for (int i = 0; i < 100000; ++i) {
+        std::snprintf(text, sizeof text, "%.*f", static_cast<int>(random() % 6),
+                      coordinate(random));
+        expectSameAsStrtof(text);
+    }
+}
+
+TEST(NumberScan, WholeNumbersAndWords) {
+    StringSource field9("17.5 x");
+    EXPECT_TRUE(skipWholeNumber(field9));
+    EXPECT_EQ(field9.peek(), '.');
+    EXPECT_TRUE(skipWord(field9));
+    EXPECT_EQ(field9.peek(), ' ');
+    StringSource signedNumber("  -123456789012345678901234567890");
+    EXPECT_TRUE(skipWholeNumber(signedNumber));
+    EXPECT_EQ(signedNumber.peek(), kEndOfText);
+    for (const char* notWhole : {"+", "-x", ".5", "", "  ", "abc"}) {
+        StringSource source(notWhole);
+        EXPECT_FALSE(skipWholeNumber(source)) << notWhole;
+    }
+    StringSource blank(" \t ");
+    EXPECT_FALSE(skipWord(blank));
+    StringSource withNul(std::string_view("a\0b c", 5));
+    EXPECT_TRUE(skipWord(withNul));
+    EXPECT_EQ(withNul.peek(), ' ');
+}
+
+// The C library's "%g" is the reference for writing.
+void expectSameAsPrintf(float value) {
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "%g", static_cast<double>(value));
+    char written[kMaxFormattedLength];
+    char* end = formatNumber(written, value);
+    EXPECT_EQ(std::string(written, end), expected) << std::hexfloat << value;
+}
+
+TEST(NumberFormat, WritesAsPrintfG) {
+    const float cases[] = {
+        0.0f,        -0.0f,    1.0f,         -845.0f,      2310.25f,     12410.0f,
+        99899.99f,   99900.0f, 123456.7f,    999999.0f,    999999.5f,    1234567.0f,
+        5002310.25f, 0.0001f,  0.00001f,     0.000123456f, 123456789.0f, FLT_MAX,
+        -FLT_MAX,    FLT_MIN,  FLT_TRUE_MIN, 1e-40f,       11361.8f,
+    };
+    for (float value : cases) {
+        expectSameAsPrintf(value);
+    }
+    std::mt19937 random(42);
+    for (int i = 0; i < 1000000; ++i) {
+        float value = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
+        if (std::isfinite(value)) {
+            expectSameAsPrintf(value);
+        }
+    }
+}
+
+} // namespace
+} // namespace talverin
