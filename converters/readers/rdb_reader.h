@@ -1,0 +1,38 @@
+// The record reader for Queens University RDB event files (.rdb).
+//
+// RDB event lines hold ten fields separated by white space: three words, north, east and depth,
+// a word, a number, a whole number (an optional sign and digits, of any length) and a word;
+// whatever follows the tenth field is ignored. Up is the negated depth. A word is any run of
+// characters other than white space, so a number serves as a word too. Any other line (a title,
+// a header, a blank line) is passed over. The fields are scanned, not split: a number or whole
+// number ends at the first character that cannot continue it and the next field begins right
+// there, so a whole number written "17.5" is 17 followed by the word ".5".
+#pragma once
+
+#include "converters/readers/scanned_line_reader.h"
+
+#include <optional>
+
+namespace talverin {
+
+// Yields the location of the next accepted event line, or nothing at the end of the input.
+std::optional<NueLocation> readRdbLocation(TextReader& input);
+
+// Scans one line from `line` (a TextReader at the start of a line, or a StringSource) and gives
+// its location when it is an RDB event line. Only the coordinates are converted; the number and
+// the whole number after them need only their form. A coordinate too large for single precision
+// makes the line pass over.
+template <class Source>
+std::optional<NueLocation> scanRdbLine(Source& line) {
+    float north = 0.0f;
+    float east = 0.0f;
+    float depth = 0.0f;
+    if (skipWord(line) && skipWord(line) && skipWord(line) && scanCoordinate(line, north) &&
+        scanCoordinate(line, east) && scanCoordinate(line, depth) && skipWord(line) &&
+        skipFloat(line) && skipWholeNumber(line) && skipWord(line)) {
+        return NueLocation{north, -depth, east};
+    }
+    return std::nullopt;
+}
+
+} // namespace talverin

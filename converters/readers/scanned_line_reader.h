@@ -1,0 +1,51 @@
+// What the readers share whose event lines are scanned field by field (SPA, RDB): the reading
+// loop, in which each line is scanned straight from the stream whatever its length and judged
+// once, whole; and the scan of a coordinate field.
+#pragma once
+
+#include "converters/common/converter_profile.h"
+#include "converters/common/number_scan.h"
+
+#include <optional>
+
+namespace talverin {
+
+// Reads a coordinate: a number whose value fits single precision. False when no number begins
+// here or the number overflows, which makes the line pass over.
+template <class Source>
+bool scanCoordinate(Source& source, float& value) {
+    ScannedFloat number = scanFloat(source);
+    value = number.value;
+    return number.status == NumberStatus::Value;
+}
+
+// Skips `count` numbers whose values are not used, checking only their form.
+template <class Source>
+bool skipFloats(Source& source, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (!skipFloat(source)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Yields the location of the first line from here on that `scanLine` accepts, or nothing at the
+// end of the input. `scanLine(input)` reads the fields of the current line from the stream; the
+// rest of the line is skipped. A line cut short by a read error is not used.
+template <class ScanLine>
+std::optional<NueLocation> readFirstAcceptedLine(TextReader& input, ScanLine scanLine) {
+    while (input.beginLine()) {
+        std::optional<NueLocation> location = scanLine(input);
+        input.endLine(); // whatever follows the last needed field is not looked at
+        if (input.failed()) {
+            return std::nullopt;
+        }
+        if (location) {
+            return location;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace talverin

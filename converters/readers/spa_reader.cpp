@@ -1,0 +1,9 @@
+#include "converters/readers/spa_reader.h"
+
+namespace talverin {
+
+std::optional<NueLocation> readSpaLocation(TextReader& input) {
+    return readFirstAcceptedLine(input, [](TextReader& line) { return scanSpaLine(line); });
+}
+
+} // namespace talverin

@@ -1,0 +1,37 @@
+// The record reader for Queens University SPA event files (.spa).
+//
+// SPA event lines hold two words and then twelve numbers, separated by white space; whatever
+// follows the twelfth number is ignored. Numbers 2, 3 and 4 are north, east and depth; up is the
+// negated depth. Any other line (a title, a header, a blank line) is passed over. The fields are
+// scanned, not split: a number ends at the first character that cannot continue it and the next
+// field begins right there, so "1.5-2.25" is two numbers.
+#pragma once
+
+#include "converters/readers/scanned_line_reader.h"
+
+#include <optional>
+
+namespace talverin {
+
+// Yields the location of the next accepted event line, or nothing at the end of the input.
+std::optional<NueLocation> readSpaLocation(TextReader& input);
+
+// Scans one line from `line` (a TextReader at the start of a line, or a StringSource) and gives
+// its location when it is an SPA event line. Only the coordinates are converted; the other
+// numbers need only the form of a number. A coordinate too large for single precision makes the
+// line pass over.
+template <class Source>
+std::optional<NueLocation> scanSpaLine(Source& line) {
+    constexpr int kNumbersAfterDepth = 8; // numbers 5 to 12
+    float north = 0.0f;
+    float east = 0.0f;
+    float depth = 0.0f;
+    if (skipWord(line) && skipWord(line) && skipFloat(line) && scanCoordinate(line, north) &&
+        scanCoordinate(line, east) && scanCoordinate(line, depth) &&
+        skipFloats(line, kNumbersAfterDepth)) {
+        return NueLocation{north, -depth, east};
+    }
+    return std::nullopt;
+}
+
+} // namespace talverin
