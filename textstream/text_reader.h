@@ -35,6 +35,12 @@ public:
     // Steps over the current character; only allowed when peek() is not kLineEnd.
     void advance() { ++current_; }
 
+    // The characters of the current line from the current place that the buffer holds now, not
+    // consumed; the line may go on behind them. Valid until the reader is next used.
+    std::string_view atHand() const {
+        return {current_, static_cast<std::size_t>(segmentEnd_ - current_)};
+    }
+
     // Takes the characters of the current line that the buffer holds now, at least one unless the
     // line has ended (then the result is empty).
     std::string_view takeRun();

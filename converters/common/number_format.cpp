@@ -1,14 +1,203 @@
 #include "converters/common/number_format.h"
 
+#include <bit>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 
 namespace talverin {
+namespace {
+
+// Six significant digits, as "%g" writes them.
+constexpr int kDigits = 6;
+constexpr std::uint64_t kDigitsLow = 100000;   // 10^(kDigits-1)
+constexpr std::uint64_t kDigitsHigh = 1000000; // 10^kDigits
+
+constexpr std::uint64_t kPowersOfTen[] = {
+    1ull,
+    10ull,
+    100ull,
+    1000ull,
+    10000ull,
+    100000ull,
+    1000000ull,
+    10000000ull,
+    100000000ull,
+    1000000000ull,
+    10000000000ull,
+    100000000000ull,
+    1000000000000ull,
+    10000000000000ull,
+    100000000000000ull,
+    1000000000000000ull,
+    10000000000000000ull,
+    100000000000000000ull,
+    1000000000000000000ull,
+    10000000000000000000ull,
+};
+
+// The value's six significant digits, rounded as printf rounds the exact binary value (to nearest,
+// ties to even), and the decimal exponent of the first digit.
+struct SixDigits {
+    std::uint32_t digits; // 100000 to 999999
+    int exponent;
+};
+
+// A finite nonzero single-precision magnitude as significand * 2^binaryExponent.
+struct BinaryValue {
+    std::uint64_t significand;
+    int binaryExponent;
+};
+
+BinaryValue decompose(std::uint32_t bits) {
+    const auto biased = static_cast<int>((bits >> 23) & 0xff);
+    const std::uint64_t fraction = bits & 0x7fffff;
+    if (biased == 0) {
+        return {fraction, -149}; // subnormal
+    }
+    return {fraction | 0x800000, biased - 150};
+}
+
+// value * 10^(5-exponent) split into its whole part and a comparison of its fraction with one half
+// (-1 below, 0 exactly half, 1 above), all in exact integer arithmetic. False when the numbers do
+// not fit in 64 bits; the caller then takes the general path.
+struct Scaled {
+    std::uint64_t whole;
+    int fractionVersusHalf;
+};
+
+bool scaleExactly(const BinaryValue& value, int exponent, Scaled& out) {
+    const int scale = kDigits - 1 - exponent; // multiply by 10^scale
+    auto compareHalf = [](std::uint64_t remainder, std::uint64_t divisor) {
+        // remainder / divisor against 1/2, without overflow: divisor < 2^63 where this is used.
+        const std::uint64_t twice = remainder * 2;
+        return twice < divisor ? -1 : (twice == divisor ? 0 : 1);
+    };
+    if (scale >= 0) {
+        // value * 10^scale = significand * 10^scale / 2^-binaryExponent
+        if (scale > 12 || value.binaryExponent >= 0 || value.binaryExponent < -62) {
+            return false;
+        }
+        const std::uint64_t numerator = value.significand * kPowersOfTen[scale];
+        const int shift = -value.binaryExponent;
+        const std::uint64_t divisor = std::uint64_t{1} << shift;
+        out = {numerator >> shift, compareHalf(numerator & (divisor - 1), divisor)};
+        return true;
+    }
+    // value / 10^-scale
+    if (-scale > 18 || value.binaryExponent > 39 || value.binaryExponent < -4) {
+        return false;
+    }
+    std::uint64_t numerator = value.significand;
+    std::uint64_t divisor = kPowersOfTen[-scale];
+    if (value.binaryExponent >= 0) {
+        numerator <<= value.binaryExponent;
+    } else {
+        divisor <<= -value.binaryExponent;
+    }
+    out = {numerator / divisor, compareHalf(numerator % divisor, divisor)};
+    return true;
+}
+
+// The decimal exponent of the value's first digit, from its binary exponent: floor(log10(2^n)) is
+// within one of the true exponent.
+int estimateExponent(const BinaryValue& value) {
+    const int topBit = 63 - std::countl_zero(value.significand) + value.binaryExponent;
+    return (topBit * 78913) >> 18; // 78913 / 2^18 is log10(2) rounded
+}
+
+bool roundToSixDigits(const BinaryValue& value, SixDigits& out) {
+    int exponent = estimateExponent(value);
+    Scaled scaled;
+    if (!scaleExactly(value, exponent, scaled)) {
+        return false;
+    }
+    if (scaled.whole >= kDigitsHigh) {
+        ++exponent;
+        if (!scaleExactly(value, exponent, scaled)) {
+            return false;
+        }
+    }
+    std::uint64_t digits = scaled.whole;
+    if (scaled.fractionVersusHalf > 0 || (scaled.fractionVersusHalf == 0 && (digits & 1) != 0)) {
+        ++digits;
+    }
+    if (digits == kDigitsHigh) {
+        digits = kDigitsLow;
+        ++exponent;
+    }
+    out = {static_cast<std::uint32_t>(digits), exponent};
+    return true;
+}
+
+// Writes the six digits, the decimal point placed after `wholeDigits` of them (none before
+// when wholeDigits is zero or less, with zeros after "0." then), trailing zeros and point dropped.
+char* writeFixed(char* out, const SixDigits& value) {
+    char text[kDigits];
+    std::uint32_t digits = value.digits;
+    for (int i = kDigits - 1; i >= 0; --i) {
+        text[i] = static_cast<char>('0' + digits % 10);
+        digits /= 10;
+    }
+    int significant = kDigits;
+    while (significant > 1 && text[significant - 1] == '0') {
+        --significant;
+    }
+    const int wholeDigits = value.exponent + 1;
+    if (wholeDigits <= 0) {
+        *out++ = '0';
+        *out++ = '.';
+        for (int i = wholeDigits; i < 0; ++i) {
+            *out++ = '0';
+        }
+        std::memcpy(out, text, static_cast<std::size_t>(significant));
+        return out + significant;
+    }
+    const int whole = wholeDigits;
+    std::memcpy(out, text, static_cast<std::size_t>(whole));
+    out += whole;
+    if (significant > whole) {
+        *out++ = '.';
+        std::memcpy(out, text + whole, static_cast<std::size_t>(significant - whole));
+        out += significant - whole;
+    }
+    return out;
+}
+
+char* writeExponential(char* out, const SixDigits& value) {
+    out = writeFixed(out, {value.digits, 0}); // d.ddddd
+    *out++ = 'e';
+    int exponent = value.exponent;
+    *out++ = exponent < 0 ? '-' : '+';
+    exponent = exponent < 0 ? -exponent : exponent;
+    if (exponent < 10) {
+        *out++ = '0';
+    }
+    return std::to_chars(out, out + 3, exponent).ptr;
+}
+
+} // namespace
 
 char* formatNumber(char* out, float value) {
-    // The standard defines this as printf's "%.6g", which is "%g".
-    return std::to_chars(out, out + kMaxFormattedLength, static_cast<double>(value),
-                         std::chars_format::general, 6)
-        .ptr;
+    const auto bits = std::bit_cast<std::uint32_t>(value);
+    const bool negative = (bits >> 31) != 0;
+    const std::uint32_t magnitude = bits & 0x7fffffff;
+    SixDigits six;
+    if (magnitude == 0 || magnitude >= 0x7f800000 || !roundToSixDigits(decompose(magnitude), six)) {
+        // Zero, infinity, nan, and the magnitudes outside the exact fast range. The standard
+        // defines this as printf's "%.6g", which is "%g".
+        return std::to_chars(out, out + kMaxFormattedLength, static_cast<double>(value),
+                             std::chars_format::general, kDigits)
+            .ptr;
+    }
+    if (negative) {
+        *out++ = '-';
+    }
+    // "%g" takes the exponent form when the exponent is below -4 or at least the precision.
+    if (six.exponent < -4 || six.exponent >= kDigits) {
+        return writeExponential(out, six);
+    }
+    return writeFixed(out, six);
 }
 
 } // namespace talverin

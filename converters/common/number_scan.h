@@ -24,7 +24,7 @@ namespace talverin {
 static_assert(kEndOfText == -1, "sources share one end-of-line value");
 
 inline bool isWhiteSpace(int c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    return c == ' ' || (c >= '\t' && c <= '\r'); // blank, tab, LF, VT, FF, CR
 }
 inline bool isDigit(int c) {
     return c >= '0' && c <= '9';
@@ -45,8 +45,9 @@ struct ScannedFloat {
 // nonzero digit after the kept ones when `moreNonzero` is set.
 struct DecimalDigits {
     static constexpr std::size_t kKept = 200; // more than any single-precision tie needs
-    char digits[kKept];
+    char* digits;                             // room for kKept digits
     std::size_t count = 0;
+    std::uint64_t leadingValue = 0; // the kept digits as a whole number, exact while count <= 19
     std::int64_t exponent = 0;
     bool negative = false;
     bool moreNonzero = false;
@@ -72,8 +73,9 @@ bool numberBeginsHere(Source& source) {
 
 // Consumes a number's text that begins at the current place (numberBeginsHere must hold) and
 // hands each part to `sink`: sign(bool negative), digit(char, bool afterPoint), exponent(int64).
+// The sink travels by value, so that its state can stay in registers.
 template <class Source, class Sink>
-void consumeNumber(Source& source, Sink& sink) {
+Sink consumeNumber(Source& source, Sink sink) {
     int c = source.peek();
     if (c == '+' || c == '-') {
         sink.sign(c == '-');
@@ -91,12 +93,12 @@ void consumeNumber(Source& source, Sink& sink) {
         }
     }
     if (c != 'e' && c != 'E') {
-        return;
+        return sink;
     }
     int next = source.peek(1);
     std::size_t signLength = (next == '+' || next == '-') ? 1 : 0;
     if (!isDigit(source.peek(1 + signLength))) {
-        return; // "1e", "1e+x": the number ends before the e
+        return sink; // "1e", "1e+x": the number ends before the e
     }
     bool negativeExponent = next == '-';
     for (std::size_t i = 0; i <= signLength; ++i) {
@@ -110,18 +112,20 @@ void consumeNumber(Source& source, Sink& sink) {
         source.advance();
     }
     sink.exponent(negativeExponent ? -exponent : exponent);
+    return sink;
 }
 
 namespace detail {
 
 struct DigitCollector {
-    DecimalDigits& number;
+    DecimalDigits number;
     void sign(bool negative) { number.negative = negative; }
     void digit(char d, bool afterPoint) {
         if (number.count == 0 && d == '0') {
             number.exponent -= afterPoint ? 1 : 0; // leading zeros carry no digits
         } else if (number.count < DecimalDigits::kKept) {
             number.digits[number.count++] = d;
+            number.leadingValue = number.leadingValue * 10 + static_cast<unsigned>(d - '0');
             number.exponent -= afterPoint ? 1 : 0;
         } else {
             number.moreNonzero = number.moreNonzero || d != '0';
@@ -146,10 +150,9 @@ ScannedFloat scanFloat(Source& source) {
     if (!numberBeginsHere(source)) {
         return {};
     }
-    DecimalDigits number;
-    detail::DigitCollector collector{number};
-    consumeNumber(source, collector);
-    return roundToFloat(number);
+    char digits[DecimalDigits::kKept];
+    auto collected = consumeNumber(source, detail::DigitCollector{{digits}});
+    return roundToFloat(collected.number);
 }
 
 // Skips white space, then a number, checking only its form. False when no number begins there.
@@ -159,8 +162,7 @@ bool skipFloat(Source& source) {
     if (!numberBeginsHere(source)) {
         return false;
     }
-    detail::FormOnly formOnly;
-    consumeNumber(source, formOnly);
+    consumeNumber(source, detail::FormOnly{});
     return true;
 }
 

@@ -36,18 +36,26 @@ std::optional<NueLocation> parseMp250Line(std::string_view columns) {
 
 std::optional<NueLocation> readMp250Location(TextReader& input) {
     while (input.beginLine()) {
-        char columns[kMp250JudgedColumns];
-        std::size_t length = 0;
-        for (int c = input.peek(); length < kMp250JudgedColumns && c != TextReader::kLineEnd;
-             c = input.peek()) {
-            columns[length++] = static_cast<char>(c);
-            input.advance();
+        std::optional<NueLocation> location;
+        std::string_view atHand = input.atHand();
+        if (atHand.size() >= kMp250JudgedColumns) {
+            location = parseMp250Line(atHand.substr(0, kMp250JudgedColumns));
+        } else {
+            // The line is short, or it crosses the end of the block: gather its first columns.
+            char columns[kMp250JudgedColumns];
+            std::size_t length = 0;
+            for (int c = input.peek(); length < kMp250JudgedColumns && c != TextReader::kLineEnd;
+                 c = input.peek()) {
+                columns[length++] = static_cast<char>(c);
+                input.advance();
+            }
+            location = parseMp250Line({columns, length});
         }
         input.endLine(); // the rest of a long line is not looked at
         if (input.failed()) {
             return std::nullopt; // a line cut short by a read error is not used
         }
-        if (auto location = parseMp250Line({columns, length})) {
+        if (location) {
             return location;
         }
     }
