@@ -6,6 +6,10 @@
 namespace talverin {
 
 void printText(std::string_view text) {
+    // An empty view may hold no data pointer at all, and fwrite must never be given a null one.
+    if (text.empty()) {
+        return;
+    }
     std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
