@@ -1,0 +1,44 @@
+// The results file (.res) as restart reads and writes it.
+//
+// A comment line begins with '*'; every other line, an empty one or one that begins with a blank
+// included, is a data line. A solved results file begins with comment lines and then holds the
+// boundary results as its first run of data lines; the next comment line starts the stress point
+// results, which restart never reads.
+//
+// A restart file is the fixed comment block that heads bemsolver's table of nodal results, followed
+// by the old run's boundary results, copied line by line and unchanged. Lines have any length.
+#pragma once
+
+#include "textstream/text_reader.h"
+#include "textstream/text_writer.h"
+
+#include <string>
+
+namespace talverin {
+
+// The solved results file, open for reading with nothing read yet.
+struct OldResultsFile {
+    std::string name; // the name it was opened under
+    TextReader reader;
+};
+
+// The new restart file, just created by restart itself, nothing written yet.
+struct NewResultsFile {
+    std::string name;
+    TextWriter writer;
+};
+
+// Writes the 15 lines of the comment block that begins every restart file.
+void writeCommentBlock(TextWriter& out);
+
+// Skips the leading comment lines of `in` and copies the run of data lines after them, up to the
+// next comment line (left out) or the end of the input. A last line without a line end stays
+// without one. Stops early once a write has failed.
+void copyBoundaryResults(TextReader& in, TextWriter& out);
+
+// Writes the whole restart file, closes both files and prints the progress lines, ending with
+// "done..". When the old file cannot be read or the new one cannot be written, an error line takes
+// the place of "done..", the incomplete restart file is removed and the result is false.
+bool writeRestartFile(OldResultsFile& oldResults, NewResultsFile& newResults);
+
+} // namespace talverin

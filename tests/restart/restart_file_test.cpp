@@ -1,0 +1,77 @@
+// The copy of the boundary results, read and written through small blocks so that lines, line ends
+// and comment marks fall on block boundaries.
+#include "restart/restart_file.h"
+
+#include "support/program_run.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace talverin {
+namespace {
+
+using testing::readFileBytes;
+using testing::ScratchFolder;
+using testing::writeFileBytes;
+
+// Each line followed by the platform's line end, as restart writes them.
+std::string nativeLines(std::initializer_list<std::string_view> lines) {
+    std::string text;
+    for (auto line : lines) {
+        text += line;
+        text += kNativeLineEnd;
+    }
+    return text;
+}
+
+std::string copiedThroughBlocks(const std::string& oldResults, std::size_t blockSize) {
+    ScratchFolder folder;
+    const auto oldName = (folder / "old.res").string();
+    const auto newName = (folder / "new.res").string();
+    writeFileBytes(oldName, oldResults);
+    auto oldFile = openForReading(oldName);
+    auto newFile = openForWriting(newName);
+    EXPECT_TRUE(oldFile && newFile);
+    TextReader in(std::move(*oldFile), blockSize);
+    TextWriter out(std::move(*newFile), blockSize);
+    copyBoundaryResults(in, out);
+    EXPECT_FALSE(in.failed());
+    EXPECT_TRUE(out.close());
+    return readFileBytes(newName);
+}
+
+struct CopyCase {
+    std::string oldResults;
+    std::string copied;
+};
+
+TEST(CopyBoundaryResults, CopiesWholeLinesAcrossBlockBoundaries) {
+    const std::string longComment = "*" + std::string(99, 'c');
+    // A data line with comment marks at many places inside it, block boundaries among them.
+    std::string markedLine = "    7";
+    for (int i = 0; i < 40; ++i) {
+        markedLine += " *1.5e+03";
+    }
+    const CopyCase cases[] = {
+        {longComment + "\n" + longComment + "\n1\n" + markedLine + "\n2\n" + longComment + "\n3\n",
+         nativeLines({"1", markedLine, "2"})},
+        {longComment + "\r\n" + markedLine + "\r\n\r\n" + markedLine + "\r\n*\r\n1\r\n",
+         nativeLines({markedLine, "", markedLine})},
+        {"* a\n " + markedLine + "\n" + markedLine, nativeLines({" " + markedLine}) + markedLine},
+        {longComment + "\n" + longComment, ""},
+    };
+    constexpr std::size_t kBlockSizes[] = {16, 17, 31, 100, 101, 4096};
+    for (std::size_t blockSize : kBlockSizes) {
+        for (const auto& c : cases) {
+            EXPECT_EQ(copiedThroughBlocks(c.oldResults, blockSize), c.copied)
+                << "block size " << blockSize << ", old file:\n"
+                << c.oldResults;
+        }
+    }
+}
+
+} // namespace
+} // namespace talverin
