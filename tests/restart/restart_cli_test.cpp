@@ -1,0 +1,459 @@
+// Runs the built restart in a scratch folder and checks what it prints, its exit status and the
+// files it leaves.
+#include "support/program_run.h"
+#include "textstream/platform_file.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace talverin {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ProgramRun;
+
+// Each line followed by the platform's line end, as restart writes them.
+std::string nativeLines(std::initializer_list<std::string_view> lines) {
+    std::string text;
+    for (auto line : lines) {
+        text += line;
+        text += kNativeLineEnd;
+    }
+    return text;
+}
+
+const std::string kCommentBlock = nativeLines({
+    "*******************************************************************************",
+    "**                                                                           **",
+    "**                                 BEMSOLVER                                 **",
+    "**                                                                           **",
+    "*******************************************************************************",
+    "*",
+    "* Nodal Stresses and Displacements",
+    "* |-------|-----------|-----------------------------|",
+    "* | Node  |_Location__|_______Stress Tensor_________|",
+    "* | No.   | N   U   E | NN | UU | EE | NU | UE | EN |",
+    "* |-------|-----------|-----------------------------|",
+    "*         |--------------------|--------------------|",
+    "*         |_Principal_Stresses_|___Displacements____|",
+    "*         | Maj. | Int. | Min. |  XN  |  XU  |  XE  |",
+    "*         |--------------------|--------------------|",
+});
+
+// The help screen up to the five credit lines, and from the empty line after them.
+const std::string kHelpBeforeCredits =
+    "\n"
+    "Usage: restart <oldfile> <newfile>\n\n"
+    "Creates a restart file to be used with bemsolver.\n"
+    "A restart file can be used in cases where you want different\n"
+    "stress points (planes/grids/free pts.) calculated than in a\n"
+    "previous run. The geometry (nodes/elements) must be the same.\n"
+    "The oldfile is the name of the solved datafile, the .res or\n"
+    ".tvm extension is not necessary. The newfile is the name of\n"
+    "the new tvm file containing unsolved stress point locations.\n"
+    "The .tvm extension is not necessary.\n"
+    "ie. restart test test2  -> creates a test2.res file for use\n"
+    "                           with the test2.tvm file.\n"
+    "Once you have created the restart files, run bemsolver\n"
+    "with the -r option.\n"
+    "ie. bsv -r test2\n\n";
+const std::string kHelpAfterCredits =
+    "\n"
+    " To use:\n"
+    "1. Create the new tvm file containing the geometry and the new\n"
+    "   field point locations (grids/planes/free points).Say new.tvm\n"
+    "\n"
+    "2. If the name of the solved file is old.tvm/old.res then type:\n"
+    "   restart old new. Then run bemsolver, ie. bsv -r new\n\n";
+
+// The console output of a run that writes `newName`, up to its last line.
+std::string progress(const std::string& newName) {
+    return "\nopening " + newName +
+           " for writing\nwriting comment block\nwriting boundary results\n";
+}
+std::string completed(const std::string& newName) {
+    return progress(newName) + "done..\n\n";
+}
+std::string alreadyExists(const std::string& newName) {
+    return "\nError, new restart file " + newName + " already exists, delete this file\n";
+}
+
+const std::string kDataLine =
+    "    12  1250.0  -845.0  2310.0  -12.5  -30.1  -18.7  2.4  -0.8  1.1  -11.9  -18.9  -30.5  "
+    "1.2e-03  -4.1e-04  7.7e-04";
+
+// One scratch folder with restart run in it.
+class Scene {
+public:
+    // Every run is also checked for silence on standard error.
+    ProgramRun run(const std::vector<std::string>& arguments) const {
+        return checked(testing::runProgram(RESTART_PROGRAM, arguments, folder_.path()));
+    }
+    // Runs restart where no file may grow past one block of the shell's ulimit (512 or 1024
+    // bytes): a write beyond it fails, the signal it would raise being ignored, instead of ending
+    // the program. This works for every user, root included.
+    ProgramRun runWithFileSizeLimit(const std::vector<std::string>& arguments) const {
+        std::vector<std::string> shellArguments = {
+            "-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\"", RESTART_PROGRAM};
+        shellArguments.insert(shellArguments.end(), arguments.begin(), arguments.end());
+        return checked(testing::runProgram("/bin/sh", shellArguments, folder_.path()));
+    }
+    void write(const std::string& name, const std::string& bytes) const {
+        testing::writeFileBytes(folder_ / name, bytes);
+    }
+    std::string read(const std::string& name) const {
+        return testing::readFileBytes(folder_ / name);
+    }
+    bool exists(const std::string& name) const {
+        return fs::exists(fs::symlink_status(folder_ / name));
+    }
+    fs::path path(const std::string& name) const { return folder_ / name; }
+    // Every entry of the folder with what it holds: a file's bytes, a link's target, or "folder".
+    std::vector<std::string> snapshot() const {
+        std::vector<std::string> described;
+        for (const auto& name : entries()) {
+            const auto status = fs::symlink_status(path(name));
+            if (fs::is_symlink(status)) {
+                described.push_back(name + " -> " + fs::read_symlink(path(name)).string());
+            } else if (fs::is_directory(status)) {
+                described.push_back(name + " folder");
+            } else {
+                described.push_back(name + ": " + read(name));
+            }
+        }
+        return described;
+    }
+    std::vector<std::string> entries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder_.path())) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+private:
+    static ProgramRun checked(ProgramRun run) {
+        EXPECT_EQ(run.errors, "") << "restart wrote to standard error";
+        return run;
+    }
+
+    testing::ScratchFolder folder_;
+};
+
+TEST(RestartCli, ShowsTheHelpScreenWithoutArguments) {
+    Scene scene;
+    ProgramRun result = scene.run({});
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_TRUE(scene.entries().empty());
+
+    const std::string& out = result.output;
+    ASSERT_TRUE(out.starts_with(kHelpBeforeCredits)) << out;
+    ASSERT_TRUE(out.ends_with(kHelpAfterCredits)) << out;
+    ASSERT_GE(out.size(), kHelpBeforeCredits.size() + kHelpAfterCredits.size());
+    // Five lines of text between them.
+    std::string credits =
+        out.substr(kHelpBeforeCredits.size(),
+                   out.size() - kHelpBeforeCredits.size() - kHelpAfterCredits.size());
+    EXPECT_EQ(std::count(credits.begin(), credits.end(), '\n'), 5) << credits;
+    EXPECT_TRUE(credits.ends_with("\n")) << credits;
+    EXPECT_EQ(credits.find("\n\n"), std::string::npos) << credits;
+    EXPECT_FALSE(credits.starts_with("\n")) << credits;
+}
+
+struct CountCase {
+    std::vector<std::string> arguments;
+    bool showsHelp;
+    int exitStatus;
+};
+
+// The help screen as restart prints it; ShowsTheHelpScreenWithoutArguments pins it.
+std::string helpScreen() {
+    return Scene().run({}).output;
+}
+
+TEST(RestartCli, NeedsTwoToFourArguments) {
+    const std::string help = helpScreen();
+    const CountCase cases[] = {
+        {{}, true, 0},
+        {{"test"}, true, 2},
+        {{"test", "test2"}, false, 0},
+        {{"test", "test2", "ignored"}, false, 0},
+        {{"test", "test2", "ignored", "-r"}, false, 0},
+        {{"test", "test2", "a", "b", "c"}, true, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        Scene scene;
+        scene.write("test.res", "* solved\n" + kDataLine + "\n");
+        ProgramRun result = scene.run(c.arguments);
+        EXPECT_EQ(result.exitStatus, c.exitStatus);
+        if (c.showsHelp) {
+            EXPECT_EQ(result.output, help);
+            EXPECT_FALSE(scene.exists("test2.res"));
+        } else {
+            EXPECT_EQ(result.output, completed("test2.res"));
+            EXPECT_EQ(scene.read("test2.res"), kCommentBlock + nativeLines({kDataLine}));
+        }
+    }
+}
+
+struct OldNameCase {
+    std::vector<std::string> present; // files in the folder, each holding its own name as data
+    std::string oldName;
+    std::string used; // the file restart must copy from, or "" when none is found
+    std::string output;
+};
+
+TEST(RestartCli, FindsTheOldResultsFileUnderTheExtendedNameFirst) {
+    const std::string longName(100, 'L');
+    const std::string cutName = longName.substr(0, 72) + ".res";
+    const std::string done = completed("new.res");
+    const auto missing = [](const std::string& name) {
+        return "\nError, file " + name + " does not exist\n";
+    };
+    const OldNameCase cases[] = {
+        {{"test.res"}, "test", "test.res", done},
+        {{"test.res"}, "test.res", "test.res", done},
+        {{"test.RES"}, "test.RES", "test.RES", done},
+        {{"test.res", "test"}, "test", "test.res", done},
+        {{"test"}, "test", "test", done},
+        {{"test.Res.res", "test.Res"}, "test.Res", "test.Res.res", done},
+        {{"test.Res"}, "test.Res", "test.Res", done},
+        {{"old.tvm.res", "old.tvm"}, "old.tvm", "old.tvm.res", done},
+        {{"old.tvm", "old.res"}, "old.tvm", "old.tvm", done},
+        {{"a"}, "a", "a", done},
+        {{longName + ".res"}, longName, longName + ".res", done},
+        {{cutName, longName}, longName, longName, done}, // a long name is never cut
+        {{cutName}, longName, "", missing(longName + ".res")},
+        {{}, "test", "", missing("test.res")},
+        {{"test.RES"}, "test", "", missing("test.res")},
+        {{"test.res"}, "test.RES", "", missing("test.RES")},
+        {{}, ".res", "", missing(".res")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("old name " + c.oldName);
+        Scene scene;
+        for (const auto& name : c.present) {
+            scene.write(name, "* " + name + "\n" + name + "\n");
+        }
+        ProgramRun result = scene.run({c.oldName, "new"});
+        EXPECT_EQ(result.output, c.output);
+        if (c.used.empty()) {
+            EXPECT_EQ(result.exitStatus, 1);
+            EXPECT_FALSE(scene.exists("new.res"));
+        } else {
+            EXPECT_EQ(result.exitStatus, 0);
+            EXPECT_EQ(scene.read("new.res"), kCommentBlock + nativeLines({c.used}));
+        }
+        for (const auto& name : c.present) {
+            EXPECT_EQ(scene.read(name), "* " + name + "\n" + name + "\n");
+        }
+    }
+}
+
+TEST(RestartCli, NamesTheRestartFileAfterTheNewModel) {
+    const std::string longStem(250, 'S');
+    const std::pair<std::string, std::string> cases[] = {
+        {"test2", "test2.res"},     {"test2.tvm", "test2.res"},
+        {"test2.TVM", "test2.res"}, {"test2.Tvm", "test2.Tvm.res"},
+        {"new.res", "new.res.res"}, {"b", "b.res"},
+        {".tvm", ".res"},           {longStem + ".tvm", longStem + ".res"},
+    };
+    for (const auto& [newName, restartName] : cases) {
+        SCOPED_TRACE("new name " + newName);
+        Scene scene;
+        scene.write("test.res", kDataLine + "\n");
+        ProgramRun result = scene.run({"test", newName});
+        EXPECT_EQ(result.output, completed(restartName));
+        EXPECT_EQ(result.exitStatus, 0);
+        std::vector<std::string> expectedEntries{restartName, "test.res"};
+        std::sort(expectedEntries.begin(), expectedEntries.end());
+        EXPECT_EQ(scene.entries(), expectedEntries);
+        EXPECT_EQ(scene.read(restartName), kCommentBlock + nativeLines({kDataLine}));
+    }
+}
+
+struct RefusalCase {
+    std::string what;
+    std::vector<std::string> arguments; // the old results file is the first with ".res"
+    std::function<void(const Scene&)> prepare;
+};
+
+TEST(RestartCli, NeverWritesToAnExistingEntry) {
+    const auto plainFile = [](const Scene& s) { s.write("new.res", "kept\n"); };
+    const RefusalCase cases[] = {
+        {"a plain file", {"old", "new"}, plainFile},
+        {"a plain file, model name with extension", {"old", "new.tvm"}, plainFile},
+        {"a dangling link",
+         {"old", "new"},
+         [](const Scene& s) { fs::create_symlink(s.path("nowhere"), s.path("new.res")); }},
+        {"a link to a file",
+         {"old", "new"},
+         [](const Scene& s) {
+             s.write("target", "kept\n");
+             fs::create_symlink(s.path("target"), s.path("new.res"));
+         }},
+        {"a folder",
+         {"old", "new"},
+         [](const Scene& s) { fs::create_directory(s.path("new.res")); }},
+        {"the old results file itself", {"new", "new"}, [](const Scene&) {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene scene;
+        scene.write(c.arguments[0] + ".res", "* solved\n" + kDataLine + "\n");
+        c.prepare(scene);
+        const auto before = scene.snapshot();
+        ProgramRun result = scene.run(c.arguments);
+        EXPECT_EQ(result.output, alreadyExists("new.res"));
+        EXPECT_EQ(result.exitStatus, 1);
+        EXPECT_EQ(scene.snapshot(), before);
+    }
+}
+
+TEST(RestartCli, LooksForTheOldResultsFileBeforeTheNewName) {
+    Scene scene;
+    scene.write("new.res", "kept\n");
+    ProgramRun result = scene.run({"old", "new"});
+    EXPECT_EQ(result.output, "\nError, file old.res does not exist\n");
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(scene.read("new.res"), "kept\n");
+}
+
+TEST(RestartCli, ReportsARestartFileThatCannotBeCreated) {
+    Scene scene;
+    scene.write("old.res", kDataLine + "\n");
+    ProgramRun result = scene.run({"old", "missing/new.tvm"});
+    EXPECT_EQ(result.output, "\nError, can not create new restart file missing/new.res\n");
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(scene.entries(), std::vector<std::string>{"old.res"});
+}
+
+struct CopyCase {
+    std::string what;
+    std::string oldResults;
+    std::string copied; // what follows the comment block in the restart file
+};
+
+TEST(RestartCli, CopiesTheBoundaryResultsAfterTheCommentBlock) {
+    const std::string d1 = "     1  0.0  0.0  0.0  -10.0  -25.0  -15.0  0.5  0.1  0.2";
+    const std::string d2 = "     2  5.0  0.0  0.0  -10.2  -24.8  -15.1  0.4  0.1  0.3";
+    const CopyCase cases[] = {
+        {"comment block, data run, comment line, further lines",
+         "* bemsolver results\n* model test\n" + d1 + "\n" + d2 +
+             "\n* Stress points\n   1  2.0  3.0\n",
+         nativeLines({d1, d2})},
+        {"data from the first line", d1 + "\n" + d2 + "\n", nativeLines({d1, d2})},
+        {"empty line right after the comments", "* head\n\n" + d1 + "\n* tail\n" + d2 + "\n",
+         nativeLines({"", d1})},
+        {"blank then a comment mark", "* head\n *" + d1 + "\n" + d2 + "\n",
+         nativeLines({" *" + d1, d2})},
+        {"empty and blank lines inside the run", d1 + "\n\n  \n" + d2 + "\n*\n" + d1 + "\n",
+         nativeLines({d1, "", "  ", d2})},
+        {"only empty lines", "\n\n", nativeLines({"", ""})},
+        {"last line without line end", "* head\n" + d1 + "\n" + d2, nativeLines({d1}) + d2},
+        {"last line a comment without line end", d1 + "\n* tail", nativeLines({d1})},
+        {"comment lines only", "* one\n*\n** two\n", ""},
+        {"comment line without line end", "* one", ""},
+        {"empty old file", "", ""},
+        {"CR LF line ends", "* head\r\n" + d1 + "\r\n" + d2 + "\r\n* tail\r\n" + d1 + "\r\n",
+         nativeLines({d1, d2})},
+        {"CR LF, last line without line end", d1 + "\r\n" + d2, nativeLines({d1}) + d2},
+        {"a CR without LF stays in the line", d1 + "\r" + d2 + "\n", nativeLines({d1 + "\r" + d2})},
+        {"Ctrl-Z ends the file", d1 + "\n" + d2 + "\n\x1a" + d1 + "\n", nativeLines({d1, d2})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene scene;
+        scene.write("old.res", c.oldResults);
+        ProgramRun result = scene.run({"old", "new"});
+        EXPECT_EQ(result.output, completed("new.res"));
+        EXPECT_EQ(result.exitStatus, 0);
+        EXPECT_EQ(scene.read("new.res"), kCommentBlock + c.copied);
+        EXPECT_EQ(scene.read("old.res"), c.oldResults);
+    }
+}
+
+TEST(RestartCli, CopiesLongLinesWhole) {
+    const std::string line300(300, '7');
+    const std::string line254(254, '4');
+    const std::string line100k(100000, '5');
+    const std::string hugeLine(600000, '6');
+    const std::string starAt255 = std::string(254, '2') + "*" + std::string(45, '3');
+    const std::string longComment = "*" + std::string(299, 'c');
+    const CopyCase cases[] = {
+        {"300 characters", "* head\n1\n" + line300 + "\n2\n* tail\n",
+         nativeLines({"1", line300, "2"})},
+        {"254 characters", "1\n" + line254 + "\n2\n", nativeLines({"1", line254, "2"})},
+        {"100000 characters", "1\n" + line100k + "\n2\n", nativeLines({"1", line100k, "2"})},
+        {"600000 characters", "1\n" + hugeLine + "\n2\n", nativeLines({"1", hugeLine, "2"})},
+        {"'*' as the 255th character", "1\n" + starAt255 + "\n2\n",
+         nativeLines({"1", starAt255, "2"})},
+        {"'*' as the 255th character of the first data line", "* head\n" + starAt255 + "\n",
+         nativeLines({starAt255})},
+        {"long comment lines are skipped whole",
+         longComment + "\n" + "*" + line254 + "\n" + line300 + "\n", nativeLines({line300})},
+        {"a long comment line ends the run", "1\n" + longComment + "\n2\n", nativeLines({"1"})},
+        {"long last line without line end", "1\n" + line100k, nativeLines({"1"}) + line100k},
+        {"long lines with CR LF", line300 + "\r\n" + line100k + "\r\n",
+         nativeLines({line300, line100k})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene scene;
+        scene.write("old.res", c.oldResults);
+        ProgramRun result = scene.run({"old", "new"});
+        EXPECT_EQ(result.output, completed("new.res"));
+        EXPECT_EQ(result.exitStatus, 0);
+        const std::string written = scene.read("new.res");
+        // Compared without printing: a mismatch would print lines of many kilobytes.
+        EXPECT_TRUE(written == kCommentBlock + c.copied)
+            << "restart file of " << written.size() << " bytes, expected "
+            << kCommentBlock.size() + c.copied.size();
+    }
+}
+
+TEST(RestartCli, ReportsAnOldResultsFileThatCannotBeRead) {
+    // A folder opens for reading here, and its first read fails.
+    const std::pair<std::string, std::string> cases[] = {
+        {"old.res", "old.res"}, // found under the extended name
+        {"old", "old"},         // found under the name as typed
+    };
+    for (const auto& [folderName, oldName] : cases) {
+        SCOPED_TRACE(folderName);
+        Scene scene;
+        fs::create_directory(scene.path(folderName));
+        ProgramRun result = scene.run({"old", "new"});
+        EXPECT_EQ(result.output,
+                  progress("new.res") + "Error, can not read old results file " + oldName + "\n");
+        EXPECT_EQ(result.exitStatus, 1);
+        EXPECT_EQ(scene.entries(), std::vector<std::string>{folderName});
+    }
+}
+
+TEST(RestartCli, RemovesARestartFileThatCouldNotBeWritten) {
+    Scene scene;
+    std::string oldResults = "* solved\n";
+    for (int node = 0; node < 3000; ++node) {
+        oldResults += kDataLine + "\n";
+    }
+    scene.write("old.res", oldResults);
+    ProgramRun result = scene.runWithFileSizeLimit({"old", "new.tvm"});
+    EXPECT_EQ(result.output,
+              progress("new.res") + "Error, can not write new restart file new.res\n");
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(scene.entries(), std::vector<std::string>{"old.res"});
+    EXPECT_EQ(scene.read("old.res"), oldResults);
+}
+
+} // namespace
+} // namespace talverin
