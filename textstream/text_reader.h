@@ -32,8 +32,8 @@ public:
         return peekSlow(ahead);
     }
 
-    // Steps over the current character; only allowed when peek() is not kLineEnd.
-    void advance() { ++current_; }
+    // Steps over `count` characters; only allowed when peek(count - 1) is not kLineEnd.
+    void advance(std::size_t count = 1) { current_ += count; }
 
     // The characters of the current line from the current place that the buffer holds now, not
     // consumed; the line may go on behind them. Valid until the reader is next used.

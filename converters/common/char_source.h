@@ -19,7 +19,7 @@ public:
                    ? static_cast<unsigned char>(text_[position_ + ahead])
                    : kEndOfText;
     }
-    void advance() { ++position_; }
+    void advance(std::size_t count = 1) { position_ += count; }
 
 private:
     std::string_view text_;

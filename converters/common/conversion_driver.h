@@ -6,6 +6,7 @@
 #pragma once
 
 #include "converters/common/converter_profile.h"
+#include "converters/common/number_format.h"
 
 #include <string>
 
@@ -19,7 +20,7 @@ int convertEvents(const ConverterProfile& profile, const std::string& inputName,
 
 // One points-file line for `location` shifted by `offset`, without its line end. Each coordinate is
 // one single-precision addition. `out` has room for kMaxPointLineLength characters.
-inline constexpr std::size_t kMaxPointLineLength = 64;
+inline constexpr std::size_t kMaxPointLineLength = 3 * kMaxFormattedLength + 2;
 char* formatPointLine(char* out, const NueLocation& location, const NueOffset& offset);
 
 } // namespace talverin

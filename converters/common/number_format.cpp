@@ -130,38 +130,55 @@ bool roundToSixDigits(const BinaryValue& value, SixDigits& out) {
     return true;
 }
 
-// Writes the six digits, the decimal point placed after `wholeDigits` of them (none before
-// when wholeDigits is zero or less, with zeros after "0." then), trailing zeros and point dropped.
-char* writeFixed(char* out, const SixDigits& value) {
-    char text[kDigits];
-    std::uint32_t digits = value.digits;
-    for (int i = kDigits - 1; i >= 0; --i) {
-        text[i] = static_cast<char>('0' + digits % 10);
+// "00" to "99", for writing two digits at a time.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The six digits as characters.
+void sixCharacters(std::uint32_t digits, char* text) {
+    const std::uint32_t high = digits / 10000;
+    const std::uint32_t low = digits % 10000;
+    std::memcpy(text, kDigitPairs + 2 * high, 2);
+    std::memcpy(text + 2, kDigitPairs + 2 * (low / 100), 2);
+    std::memcpy(text + 4, kDigitPairs + 2 * (low % 100), 2);
+}
+
+// How many of the six digits are left once trailing zeros are dropped (at least one).
+int significantDigits(std::uint32_t digits) {
+    int count = kDigits;
+    while (count > 1 && digits % 10 == 0) {
         digits /= 10;
+        --count;
     }
-    int significant = kDigits;
-    while (significant > 1 && text[significant - 1] == '0') {
-        --significant;
-    }
-    const int wholeDigits = value.exponent + 1;
-    if (wholeDigits <= 0) {
-        *out++ = '0';
-        *out++ = '.';
-        for (int i = wholeDigits; i < 0; ++i) {
-            *out++ = '0';
-        }
-        std::memcpy(out, text, static_cast<std::size_t>(significant));
+    return count;
+}
+
+// Writes the digits with the decimal point after the first exponent+1 of them ("0." and zeros
+// first when there are none), trailing zeros and a trailing point dropped. Copies whole eight-byte
+// blocks and then moves the end back, so it may write scratch bytes up to eight places past the
+// end it returns; formatNumber's room covers them.
+char* writeFixed(char* out, const SixDigits& value) {
+    constexpr std::size_t kBlock = 8;
+    char text[2 * kBlock] = {};
+    sixCharacters(value.digits, text);
+    const int significant = significantDigits(value.digits);
+    const int whole = value.exponent + 1;
+    if (whole <= 0) {
+        std::memcpy(out, "0.0000", kBlock - 2); // "0." and up to four zeros
+        out += 2 - whole;
+        std::memcpy(out, text, kBlock);
         return out + significant;
     }
-    const int whole = wholeDigits;
-    std::memcpy(out, text, static_cast<std::size_t>(whole));
+    std::memcpy(out, text, kBlock);
     out += whole;
-    if (significant > whole) {
-        *out++ = '.';
-        std::memcpy(out, text + whole, static_cast<std::size_t>(significant - whole));
-        out += significant - whole;
+    if (significant <= whole) {
+        return out;
     }
-    return out;
+    *out++ = '.';
+    std::memcpy(out, text + whole, kBlock);
+    return out + (significant - whole);
 }
 
 char* writeExponential(char* out, const SixDigits& value) {

@@ -7,8 +7,9 @@
 
 namespace talverin {
 
-// Room for any value: "-1.17549e-38" and the like.
-inline constexpr std::size_t kMaxFormattedLength = 16;
+// The room formatNumber needs: the longest text is 12 characters ("-1.17549e-38"), and it may use
+// the rest as scratch space.
+inline constexpr std::size_t kMaxFormattedLength = 20;
 
 // Writes `value` at `out`, which has room for kMaxFormattedLength characters; returns the end.
 char* formatNumber(char* out, float value);

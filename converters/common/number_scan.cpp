@@ -1,6 +1,5 @@
 #include "converters/common/number_scan.h"
 
-#include <cfloat>
 #include <charconv>
 #include <system_error>
 
@@ -12,14 +11,7 @@ namespace {
 constexpr std::int64_t kOverflowMagnitude = 39;
 constexpr std::int64_t kZeroMagnitude = -46;
 
-// Single precision holds every whole number up to 2^24 and every power of ten up to 10^10 exactly,
-// so for such digits one multiplication or division, rounded once, gives the correctly rounded
-// value. That covers the coordinates that event files hold.
-static_assert(FLT_EVAL_METHOD == 0, "float arithmetic must round to float at every step");
-constexpr std::uint64_t kExactWholeLimit = std::uint64_t{1} << 24;
 constexpr std::int64_t kExactPowerLimit = 10;
-constexpr float kExactPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
-                                       1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
 
 bool roundExactly(const DecimalDigits& number, float& value) {
     if (number.count > 8 || number.leadingValue > kExactWholeLimit ||

@@ -16,6 +16,7 @@
 
 #include "converters/common/char_source.h"
 
+#include <cfloat>
 #include <cstddef>
 #include <cstdint>
 
@@ -55,6 +56,14 @@ struct DecimalDigits {
 
 // Rounds scanned digits to the nearest single-precision value (ties to even).
 ScannedFloat roundToFloat(const DecimalDigits& number);
+
+// Single precision holds every whole number up to 2^24 and every power of ten up to 10^10 exactly,
+// so for such digits one multiplication or division, rounded once, gives the correctly rounded
+// value. That covers the coordinates that event files hold.
+static_assert(FLT_EVAL_METHOD == 0, "float arithmetic must round to float at every step");
+inline constexpr std::uint32_t kExactWholeLimit = std::uint32_t{1} << 24;
+inline constexpr float kExactPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
+                                              1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
 
 template <class Source>
 void skipWhiteSpace(Source& source) {
@@ -143,10 +152,55 @@ struct FormOnly {
 
 } // namespace detail
 
+namespace detail {
+
+// The common short form: a sign, at most eight digits with a point, no exponent. Reads it by
+// looking ahead only, so that nothing is consumed when the text needs the general reading.
+template <class Source>
+bool scanShortDecimal(Source& source, ScannedFloat& result) {
+    constexpr int kMaxDigits = 8;
+    std::size_t at = 0;
+    int c = source.peek();
+    const bool negative = c == '-';
+    if (c == '-' || c == '+') {
+        at = 1;
+    }
+    std::uint32_t whole = 0;
+    int digits = 0;
+    int fractionDigits = 0;
+    bool point = false;
+    for (;; ++at) {
+        c = source.peek(at);
+        if (isDigit(c)) {
+            if (++digits > kMaxDigits) {
+                return false;
+            }
+            whole = whole * 10 + static_cast<std::uint32_t>(c - '0');
+            fractionDigits += point ? 1 : 0;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (digits == 0 || c == 'e' || c == 'E' || whole > kExactWholeLimit) {
+        return false;
+    }
+    const float value = static_cast<float>(whole) / kExactPowersOfTen[fractionDigits];
+    result = {NumberStatus::Value, negative ? -value : value};
+    source.advance(at);
+    return true;
+}
+
+} // namespace detail
+
 // Skips white space, then reads a number into single precision.
 template <class Source>
 ScannedFloat scanFloat(Source& source) {
     skipWhiteSpace(source);
+    if (ScannedFloat result; detail::scanShortDecimal(source, result)) {
+        return result;
+    }
     if (!numberBeginsHere(source)) {
         return {};
     }
