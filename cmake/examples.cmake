@@ -3,9 +3,12 @@
 add_custom_target(run-examples
     COMMAND ${CMAKE_COMMAND}
         -DNORITE=$<TARGET_FILE:norite>
+        -DDACITE=$<TARGET_FILE:dacite>
+        -DGNEISS=$<TARGET_FILE:gneiss>
+        -DRESTART=$<TARGET_FILE:restart>
         -DEXAMPLES=${PROJECT_SOURCE_DIR}/examples
         -DWORK=${PROJECT_BINARY_DIR}/examples-run
         -P ${PROJECT_SOURCE_DIR}/examples/run_examples.cmake
-    DEPENDS norite
+    DEPENDS norite dacite gneiss restart
     USES_TERMINAL
     COMMENT "Running the programs on the bundled examples")

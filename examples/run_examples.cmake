@@ -1,6 +1,7 @@
 # Runs the programs on the bundled sample files in a fresh folder and shows what they print and
 # write. Called by the run-examples target with the programs' paths:
-#   cmake -DNORITE=... -DEXAMPLES=<this folder> -DWORK=<scratch folder> -P run_examples.cmake
+#   cmake -DNORITE=... -DDACITE=... -DGNEISS=... -DRESTART=... -DEXAMPLES=<this folder>
+#         -DWORK=<scratch folder> -P run_examples.cmake
 
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
@@ -24,3 +25,6 @@ endfunction()
 
 run_example(block1.pts "${NORITE}" block1)
 run_example(shifted.pts "${NORITE}" -t 0 13255 0 block1 shifted)
+run_example(sample-spa.pts "${DACITE}" sample sample-spa)
+run_example(sample-rdb.pts "${GNEISS}" -t 0 13255 0 sample sample-rdb)
+run_example(new.res "${RESTART}" solved new.tvm)

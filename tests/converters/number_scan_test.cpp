@@ -63,7 +63,8 @@ TEST(NumberScan, FormsThatAreAndAreNotNumbers) {
         StringSource skipped(testCase.text);
         EXPECT_EQ(skipFloat(skipped), testCase.status != NumberStatus::NotANumber);
         // Both stop where the number ends: the rest of the text begins there.
-        StringSource expectedRest(testCase.text.substr(testCase.consumed));
+        const std::string rest = testCase.text.substr(testCase.consumed);
+        StringSource expectedRest(rest);
         for (std::size_t i = 0; i < 4; ++i) {
             EXPECT_EQ(after.peek(i), expectedRest.peek(i));
             EXPECT_EQ(skipped.peek(i), expectedRest.peek(i));
