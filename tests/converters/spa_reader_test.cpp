@@ -1,36 +1,15 @@
 #include "converters/readers/spa_reader.h"
 
-#include "support/program_run.h"
+#include "field_reader_checks.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fcntl.h>
-#include <iomanip>
 #include <optional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace talverin {
-
-void PrintTo(const NueLocation& location, std::ostream* out) {
-    *out << std::setprecision(9) << "{north " << location.north << ", up " << location.up
-         << ", east " << location.east << "}";
-}
-
 namespace {
-
-using testing::ScratchFolder;
-using testing::writeFileBytes;
-
-// The C library's reading of the same text is the reference for every value.
-float cValue(const std::string& text) {
-    return std::strtof(text.c_str(), nullptr);
-}
-NueLocation expected(const std::string& north, const std::string& east, const std::string& depth) {
-    return {cValue(north), -cValue(depth), cValue(east)};
-}
 
 const std::string kWorkedExample = "word1 word2 0.5 10234.5 5120.75 1893.2 1 2 3 4 5 6 7 8";
 const std::string kEightMore = " 1 2 3 4 5 6 7 8"; // numbers 5 to 12
@@ -44,26 +23,6 @@ struct LineCase {
 std::optional<NueLocation> scanText(const std::string& line) {
     StringSource source(line);
     return scanSpaLine(source);
-}
-
-// Reads every location of a file holding `bytes`, in blocks of `blockSize` bytes, and checks that
-// the reading ended without a read error.
-std::vector<NueLocation> readAll(const std::string& bytes, std::size_t blockSize = 16) {
-    ScratchFolder folder;
-    writeFileBytes(folder / "events.spa", bytes);
-    auto file = openForReading((folder / "events.spa").string());
-    EXPECT_TRUE(file.has_value());
-    TextReader input(std::move(*file), blockSize);
-    std::vector<NueLocation> locations;
-    while (auto location = readSpaLocation(input)) {
-        locations.push_back(*location);
-    }
-    EXPECT_FALSE(input.failed());
-    return locations;
-}
-
-std::vector<NueLocation> only(const std::optional<NueLocation>& location) {
-    return location ? std::vector<NueLocation>{*location} : std::vector<NueLocation>{};
 }
 
 TEST(SpaLine, AcceptsTwoWordsAndTwelveNumbers) {
@@ -106,7 +65,7 @@ TEST(SpaLine, AcceptsTwoWordsAndTwelveNumbers) {
         SCOPED_TRACE(testCase.why);
         EXPECT_EQ(scanText(testCase.line), testCase.location);
         // The same line read from a file, across many small blocks, gives the same.
-        EXPECT_EQ(readAll(testCase.line + "\n"), only(testCase.location));
+        EXPECT_EQ(readAll(readSpaLocation, testCase.line + "\n"), only(testCase.location));
     }
 }
 
@@ -137,75 +96,71 @@ TEST(SpaLine, PassesOverEveryOtherLine) {
     for (const std::string line : notAnEvent) {
         SCOPED_TRACE("line: \"" + line + "\"");
         EXPECT_EQ(scanText(line), std::nullopt);
-        EXPECT_EQ(readAll(line + "\n"), std::vector<NueLocation>{});
+        EXPECT_EQ(readAll(readSpaLocation, line + "\n"), std::vector<NueLocation>{});
     }
     // A NUL is no white space: it does not separate two numbers.
     std::string withNul = "w w 0.5 1" + std::string(1, '\0') + "2 3" + kEightMore + " 9";
     EXPECT_EQ(scanText(withNul), std::nullopt);
-    EXPECT_EQ(readAll(withNul + "\n"), std::vector<NueLocation>{});
+    EXPECT_EQ(readAll(readSpaLocation, withNul + "\n"), std::vector<NueLocation>{});
 }
 
-TEST(SpaReader, ReadsEveryEventLineInOrder) {
+struct FileCase {
+    const char* why;
+    std::string bytes;
+    std::vector<NueLocation> locations;
+};
+
+TEST(SpaReader, ReadsEveryEventLineOfAFileInOrder) {
     const NueLocation worked = expected("10234.5", "5120.75", "1893.2");
-    EXPECT_EQ(readAll(""), std::vector<NueLocation>{});
-    EXPECT_EQ(readAll("SPA events of block 1\n" + kWorkedExample + "\n\nw w 0 1 2 3" + kEightMore +
-                      "\nrubbish\n" + kWorkedExample + "\n"),
-              (std::vector<NueLocation>{worked, expected("1", "2", "3"), worked}));
-}
-
-TEST(SpaReader, UsesALastLineWithoutLineEnd) {
-    EXPECT_EQ(readAll("title\n" + kWorkedExample),
-              std::vector<NueLocation>{expected("10234.5", "5120.75", "1893.2")});
-}
-
-TEST(SpaReader, HonoursCrLfAndCtrlZ) {
-    const NueLocation worked = expected("10234.5", "5120.75", "1893.2");
-    EXPECT_EQ(readAll("title\r\n" + kWorkedExample + "\r\n" + kWorkedExample + "\r\n\x1a" +
-                      kWorkedExample + "\r\n"),
-              (std::vector<NueLocation>{worked, worked}));
-}
-
-TEST(SpaReader, JudgesALongLineOnceAndWhole) {
-    const NueLocation worked = expected("10234.5", "5120.75", "1893.2");
-    // The tail of a long line never becomes an event of its own, however it looks.
-    const std::string longEvent =
-        kWorkedExample + std::string(100000, ' ') + kWorkedExample + std::string(1000, 'x');
-    const std::string longTitle = "title" + std::string(300, ' ') + kWorkedExample;
+    const NueLocation small = expected("1", "2", "3");
     // Fields far apart, and numbers that straddle every block boundary, are read whole.
     std::string spread = std::string(190, ' ') + "word1";
     for (const char* field :
          {"word2", "0.5", "10234.5", "5120.75", "1893.2", "1", "2", "3", "4", "5", "6", "7", "8"}) {
         spread += std::string(20000, ' ') + field;
     }
-    const std::string longNumbers = "w w 0 " + std::string(5000, '0') + "10234.5 " + "5120.75" +
-                                    std::string(5000, '0') + " 1893.2" + kEightMore;
-    for (std::size_t blockSize : {std::size_t{16}, std::size_t{64}, std::size_t{65536}}) {
-        SCOPED_TRACE(blockSize);
-        EXPECT_EQ(
-            readAll(longEvent + "\n" + longTitle + "\n" + spread + "\n" + longNumbers, blockSize),
-            (std::vector<NueLocation>{worked, worked, worked}));
+    const FileCase cases[] = {
+        {"empty file", "", {}},
+        {"titles, blank lines and rubbish between events",
+         "SPA events of block 1\n" + kWorkedExample + "\n\nw w 0 1 2 3" + kEightMore +
+             "\nrubbish\n" + kWorkedExample + "\n",
+         {worked, small, worked}},
+        {"last line without line end", "title\n" + kWorkedExample, {worked}},
+        {"CR LF line ends and Ctrl-Z",
+         "title\r\n" + kWorkedExample + "\r\n" + kWorkedExample + "\r\n\x1a" + kWorkedExample +
+             "\r\n",
+         {worked, worked}},
+        {"the tail of a long event line is no event of its own",
+         kWorkedExample + std::string(100000, ' ') + kWorkedExample + std::string(1000, 'x') +
+             "\n" + kWorkedExample + "\n",
+         {worked, worked}},
+        {"the tail of a long title is no event either",
+         "title" + std::string(300, ' ') + kWorkedExample + "\n",
+         {}},
+        {"fields far apart", spread + "\n", {worked}},
+        {"long numbers",
+         "w w 0 " + std::string(5000, '0') + "10234.5 5120.75" + std::string(5000, '0') +
+             " 1893.2" + kEightMore + "\n",
+         {worked}},
+    };
+    for (const auto& testCase : cases) {
+        for (std::size_t blockSize : {std::size_t{16}, std::size_t{64}, std::size_t{65536}}) {
+            SCOPED_TRACE(testCase.why + (", blocks of " + std::to_string(blockSize)));
+            EXPECT_EQ(readAll(readSpaLocation, testCase.bytes, blockSize), testCase.locations);
+        }
     }
 }
 
 TEST(SpaReader, DoesNotUseALineCutShortByAReadError) {
-    ScratchFolder folder;
     const std::string first = "w w 0 1 2 3" + kEightMore + "\n";
-    // Within the first block of 64 bytes this line already shows twelve numbers; its last number
-    // goes on beyond the block.
+    // Within the first block this line already shows twelve numbers; its last number goes on
+    // beyond the block.
     const std::string second = "w w 0 4 5 6 4 5 6 7 8 9 10 " + std::string(100, '1') + "\n";
-    writeFileBytes(folder / "events.spa", first + second + first);
-    const int descriptor = ::open((folder / "events.spa").c_str(), O_RDONLY);
-    ASSERT_GE(descriptor, 0);
-    TextReader input(FileHandle(descriptor), 64);
-    EXPECT_EQ(readSpaLocation(input), expected("1", "2", "3"));
-
-    // From here on every read of the input fails, as reading a folder does.
-    const int folderDescriptor = ::open(folder.path().c_str(), O_RDONLY | O_DIRECTORY);
-    ASSERT_GE(folderDescriptor, 0);
-    ASSERT_GE(::dup2(folderDescriptor, descriptor), 0);
-    ::close(folderDescriptor);
-    EXPECT_EQ(readSpaLocation(input), std::nullopt);
-    EXPECT_TRUE(input.failed());
+    ASSERT_LT(first.size() + second.rfind(' ') + 1, kBlock); // the block ends inside it
+    ReadErrorOutcome outcome = readThenFail(readSpaLocation, first + second + first);
+    EXPECT_EQ(outcome.first, expected("1", "2", "3"));
+    EXPECT_EQ(outcome.next, std::nullopt);
+    EXPECT_TRUE(outcome.failed);
 }
 
 } // namespace

@@ -1,0 +1,86 @@
+// Helpers for the tests of the record readers whose event lines are scanned field by field (SPA,
+// RDB): expected locations from the C library's reading of the same text, and reading whole files
+// through a reader.
+#pragma once
+
+#include "converters/common/converter_profile.h"
+#include "support/program_run.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <iomanip>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace talverin {
+
+inline void PrintTo(const NueLocation& location, std::ostream* out) {
+    *out << std::setprecision(9) << "{north " << location.north << ", up " << location.up
+         << ", east " << location.east << "}";
+}
+
+namespace {
+
+// The C library's reading of the same text is the reference for every value.
+float cValue(const std::string& text) {
+    return std::strtof(text.c_str(), nullptr);
+}
+NueLocation expected(const std::string& north, const std::string& east, const std::string& depth) {
+    return {cValue(north), -cValue(depth), cValue(east)};
+}
+
+std::vector<NueLocation> only(const std::optional<NueLocation>& location) {
+    return location ? std::vector<NueLocation>{*location} : std::vector<NueLocation>{};
+}
+
+// Reads every location of a file holding `bytes`, in blocks of `blockSize` bytes, and checks that
+// the reading ended without a read error.
+std::vector<NueLocation> readAll(ReadNextLocation read, const std::string& bytes,
+                                 std::size_t blockSize = 16) {
+    testing::ScratchFolder folder;
+    testing::writeFileBytes(folder / "events", bytes);
+    auto file = openForReading((folder / "events").string());
+    EXPECT_TRUE(file.has_value());
+    TextReader input(std::move(*file), blockSize);
+    std::vector<NueLocation> locations;
+    while (auto location = read(input)) {
+        locations.push_back(*location);
+    }
+    EXPECT_FALSE(input.failed());
+    return locations;
+}
+
+struct ReadErrorOutcome {
+    std::optional<NueLocation> first; // what the first read yields
+    std::optional<NueLocation> next;  // what the next read yields, once every read fails
+    bool failed = false;              // whether the input then reports a read error
+};
+
+// Reads a file holding `bytes` in blocks of `kBlock` bytes: one location while the file reads
+// well, then one more after every further read of the file has been made to fail (as reading a
+// folder does), so that a line whose start is in the first block is cut short.
+constexpr std::size_t kBlock = 64;
+ReadErrorOutcome readThenFail(ReadNextLocation read, const std::string& bytes) {
+    testing::ScratchFolder folder;
+    testing::writeFileBytes(folder / "events", bytes);
+    const int descriptor = ::open((folder / "events").c_str(), O_RDONLY);
+    EXPECT_GE(descriptor, 0);
+    TextReader input(FileHandle(descriptor), kBlock);
+    ReadErrorOutcome outcome;
+    outcome.first = read(input);
+    const int folderDescriptor = ::open(folder.path().c_str(), O_RDONLY | O_DIRECTORY);
+    EXPECT_GE(folderDescriptor, 0);
+    EXPECT_GE(::dup2(folderDescriptor, descriptor), 0);
+    ::close(folderDescriptor);
+    outcome.next = read(input);
+    outcome.failed = input.failed();
+    return outcome;
+}
+
+} // namespace
+} // namespace talverin
