@@ -1,6 +1,7 @@
 #include "converters/readers/mp250_reader.h"
 
 #include "converters/common/number_scan.h"
+#include "converters/readers/scanned_line_reader.h"
 
 namespace talverin {
 namespace {
@@ -35,31 +36,21 @@ std::optional<NueLocation> parseMp250Line(std::string_view columns) {
 }
 
 std::optional<NueLocation> readMp250Location(TextReader& input) {
-    while (input.beginLine()) {
-        std::optional<NueLocation> location;
-        std::string_view atHand = input.atHand();
+    return readFirstAcceptedLine(input, [](TextReader& line) {
+        std::string_view atHand = line.atHand();
         if (atHand.size() >= kMp250JudgedColumns) {
-            location = parseMp250Line(atHand.substr(0, kMp250JudgedColumns));
-        } else {
-            // The line is short, or it crosses the end of the block: gather its first columns.
-            char columns[kMp250JudgedColumns];
-            std::size_t length = 0;
-            for (int c = input.peek(); length < kMp250JudgedColumns && c != TextReader::kLineEnd;
-                 c = input.peek()) {
-                columns[length++] = static_cast<char>(c);
-                input.advance();
-            }
-            location = parseMp250Line({columns, length});
+            return parseMp250Line(atHand.substr(0, kMp250JudgedColumns));
         }
-        input.endLine(); // the rest of a long line is not looked at
-        if (input.failed()) {
-            return std::nullopt; // a line cut short by a read error is not used
+        // The line is short, or it crosses the end of the block: gather its first columns.
+        char columns[kMp250JudgedColumns];
+        std::size_t length = 0;
+        for (int c = line.peek(); length < kMp250JudgedColumns && c != TextReader::kLineEnd;
+             c = line.peek()) {
+            columns[length++] = static_cast<char>(c);
+            line.advance();
         }
-        if (location) {
-            return location;
-        }
-    }
-    return std::nullopt;
+        return parseMp250Line({columns, length});
+    });
 }
 
 } // namespace talverin

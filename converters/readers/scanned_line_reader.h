@@ -1,6 +1,6 @@
-// What the readers share whose event lines are scanned field by field (SPA, RDB): the reading
-// loop, in which each line is scanned straight from the stream whatever its length and judged
-// once, whole; and the scan of a coordinate field.
+// What the record readers share: the reading loop, in which each line is judged once, whole,
+// straight from the stream whatever its length; and, for the readers whose event lines are
+// scanned field by field (SPA, RDB), the scan of a coordinate field.
 #pragma once
 
 #include "converters/common/converter_profile.h"
