@@ -81,12 +81,15 @@ class Job:
 class Row:
     program: str
     input_name: str
+    restart: bool = False  # measured against the read floor, not a stdio baseline
     missing: bool = False
     input_bytes: int = 0
     times: list = field(default_factory=list)  # ours, per round
     ratios: list = field(default_factory=list)  # per round: baseline/ours, or floor/ours in %
     baseline_times: list = field(default_factory=list)
     floor_times: list = field(default_factory=list)
+    copy_times: list = field(default_factory=list)  # restart's row: the block copy
+    copy_ratios: list = field(default_factory=list)  # floor/copy in %, per round
     peak_small_kib: int = 0
     peak_large_kib: int = 0
     instructions: int = None
@@ -216,6 +219,11 @@ def baseline_job(fmt, megabytes, options):
                out)
 
 
+def copy_job(fmt, megabytes, options):
+    out = f"{fmt.kind}_{size_label(megabytes)}_copy{fmt.extension}"
+    return Job("block copy", [options.read_floor, input_name(fmt, megabytes), out], out)
+
+
 def program_job(fmt, megabytes, options):
     if fmt is RESULTS:
         # restart old new: reads old.res, creates new.res
@@ -292,39 +300,38 @@ def peak_of(bench, job, runs):
 
 
 def run_rounds(bench, rows, formats, large_mb):
+    """Each round runs, for every format, the read floor, then the stdio baseline (for restart: the
+    block copy), then our program, one right after the other."""
     options = bench.options
     plans = []
     for fmt in formats:
         row = rows[fmt.program]
         if row.missing:
             continue
-        if fmt is RESULTS:
-            plans.append((row, floor_job(fmt, large_mb, options), None,
-                          program_job(fmt, large_mb, options)))
-        else:
-            plans.append((row, floor_job(fmt, large_mb, options),
-                          baseline_job(fmt, large_mb, options),
-                          program_job(fmt, large_mb, options)))
+        second = copy_job if fmt is RESULTS else baseline_job
+        plans.append((row, floor_job(fmt, large_mb, options), second(fmt, large_mb, options),
+                      program_job(fmt, large_mb, options)))
     # One round to warm the caches; only its peaks count.
-    for row, floor, baseline, ours in plans:
-        for job in (floor, baseline):
-            if job:
-                bench.measure(job)
+    for row, floor, second, ours in plans:
+        bench.measure(floor)
+        bench.measure(second)
         row.peak_large_kib = bench.measure(ours).peak_kib
     for number in range(1, options.rounds + 1):
         start = time.perf_counter()
-        for row, floor, baseline, ours in plans:
+        for row, floor, second, ours in plans:
             floor_run = bench.measure(floor)
-            baseline_run = bench.measure(baseline) if baseline else None
+            second_run = bench.measure(second)
             our_run = bench.measure(ours)
             row.floor_times.append(floor_run.seconds)
             row.times.append(our_run.seconds)
             row.peak_large_kib = max(row.peak_large_kib, our_run.peak_kib)
-            if baseline_run:
-                row.baseline_times.append(baseline_run.seconds)
-                row.ratios.append(baseline_run.seconds / our_run.seconds)
-            else:
+            if row.restart:
+                row.copy_times.append(second_run.seconds)
+                row.copy_ratios.append(100.0 * floor_run.seconds / second_run.seconds)
                 row.ratios.append(100.0 * floor_run.seconds / our_run.seconds)
+            else:
+                row.baseline_times.append(second_run.seconds)
+                row.ratios.append(second_run.seconds / our_run.seconds)
         print(f"  round {number}/{options.rounds}: {time.perf_counter() - start:.1f} s")
 
 
@@ -349,7 +356,7 @@ def table_lines(rows, options, valgrind):
             lines.append(f"| {row.program} | {row.input_name} | missing: not built in this "
                          f"tree | | | | | | |")
             continue
-        restart = not row.baseline_times
+        restart = row.restart
         ratio = statistics.median(row.ratios)
         speed = f"{ratio:.0f}% of read floor" if restart else f"{ratio:.1f}x"
         if restart or not valgrind:
@@ -363,6 +370,18 @@ def table_lines(rows, options, valgrind):
             f"| {baseline} | {throughput(row, row.floor_times):.0f} |"
         )
     return lines
+
+
+def copy_lines(row):
+    """What writing costs: the read floor copying the results file in 1 MiB blocks."""
+    if row.missing:
+        return []
+    return [
+        "",
+        f"Block copy of the results file (the read floor also writing each 1 MiB block to a new "
+        f"file): {throughput(row, row.copy_times):.0f} MB/s, "
+        f"{statistics.median(row.copy_ratios):.0f}% of the read floor.",
+    ]
 
 
 def target_lines(rows, valgrind):
@@ -380,7 +399,7 @@ def target_lines(rows, valgrind):
             unmet += 1
             lines.append(f"- {row.program}: missing, its targets are not measured: NOT MET")
             continue
-        restart = not row.baseline_times
+        restart = row.restart
         ratio = statistics.median(row.ratios)
         if restart:
             verdict(row.program, f"throughput {ratio:.0f}% of the read floor (target >= "
@@ -412,7 +431,7 @@ def run(options, work):
     rows = {}
     present = []
     for fmt in CONVERSIONS + [RESULTS]:
-        row = Row(fmt.program, f"{fmt.name} {fmt.extension}")
+        row = Row(fmt.program, f"{fmt.name} {fmt.extension}", restart=fmt is RESULTS)
         row.missing = fmt.program not in options.programs
         rows[fmt.program] = row
         if row.missing:
@@ -460,6 +479,7 @@ def run(options, work):
         f"instructions on the {SMALL_MB} MB inputs.",
         "",
         *table_lines(rows, options, valgrind),
+        *copy_lines(rows["restart"]),
         "",
         "Targets:",
         "",
