@@ -12,12 +12,6 @@ namespace {
 constexpr std::string_view kOutputExtension = ".pts";
 constexpr std::string_view kSyntaxError = "Syntax error in -t option, abort\n";
 
-struct ConversionRequest {
-    std::string inputName;
-    std::string outputName;
-    NueOffset offset;
-};
-
 bool isTranslationOption(std::string_view argument) {
     return argument.starts_with("-t");
 }
@@ -40,14 +34,15 @@ void printTranslation(const NueOffset& offset) {
     printText({line, static_cast<std::size_t>(end - line)});
 }
 
-// Reads the three values after a -t at arguments[at]; a missing or bad one ends the program.
-NueOffset readTranslation(std::span<const char* const> arguments, std::size_t at,
-                          NueOffset offset) {
+// Reads the three values after a -t at arguments[at] into a copy of `offset`; nothing when one is
+// missing or not a number.
+std::optional<NueOffset> readTranslation(std::span<const char* const> arguments, std::size_t at,
+                                         NueOffset offset) {
     for (float* component : {&offset.north, &offset.up, &offset.east}) {
         ++at;
         if (at >= arguments.size() ||
             readOffsetComponent(arguments[at], *component) == OffsetRead::Invalid) {
-            abortWithMessage(kSyntaxError, ExitStatus::UsageError);
+            return std::nullopt;
         }
     }
     return offset;
@@ -58,35 +53,6 @@ std::string settleInputName(const ConverterProfile& profile, std::string name) {
         return name;
     }
     return applyDefaultExtension(std::move(name), profile.inputExtension);
-}
-
-ConversionRequest scanArguments(const ConverterProfile& profile,
-                                std::span<const char* const> arguments) {
-    ConversionRequest request;
-    int namesGiven = 0;
-    for (std::size_t at = 0; at < arguments.size(); ++at) {
-        std::string_view argument = arguments[at];
-        if (isTranslationOption(argument)) {
-            request.offset = readTranslation(arguments, at, request.offset);
-            printTranslation(request.offset);
-            at += 3;
-        } else if (namesGiven == 0) {
-            request.inputName = settleInputName(profile, std::string(argument));
-            namesGiven = 1;
-        } else if (namesGiven == 1) {
-            request.outputName = applyDefaultExtension(std::string(argument), kOutputExtension);
-            namesGiven = 2;
-        }
-    }
-    if (namesGiven == 0) {
-        abortWithMessage("Commandline Error, No " + std::string(profile.formatWord) +
-                             " filename to convert was given\n",
-                         ExitStatus::UsageError);
-    }
-    if (namesGiven == 1) {
-        request.outputName = deriveOutputName(request.inputName);
-    }
-    return request;
 }
 
 } // namespace
@@ -110,6 +76,41 @@ void printUsage(const ConverterProfile& profile) {
     printText("13255 units in the up direction\n");
     printText("\n");
     printText(profile.creditLines);
+}
+
+CommandLine scanArguments(const ConverterProfile& profile, std::span<const char* const> arguments) {
+    CommandLine commandLine;
+    ConversionRequest request;
+    int namesGiven = 0;
+    for (std::size_t at = 0; at < arguments.size(); ++at) {
+        std::string_view argument = arguments[at];
+        if (isTranslationOption(argument)) {
+            auto offset = readTranslation(arguments, at, request.offset);
+            if (!offset) {
+                commandLine.usageError = kSyntaxError;
+                return commandLine;
+            }
+            request.offset = *offset;
+            commandLine.translations.push_back(*offset);
+            at += 3;
+        } else if (namesGiven == 0) {
+            request.inputName = settleInputName(profile, std::string(argument));
+            namesGiven = 1;
+        } else if (namesGiven == 1) {
+            request.outputName = applyDefaultExtension(std::string(argument), kOutputExtension);
+            namesGiven = 2;
+        }
+    }
+    if (namesGiven == 0) {
+        commandLine.usageError = "Commandline Error, No " + std::string(profile.formatWord) +
+                                 " filename to convert was given\n";
+        return commandLine;
+    }
+    if (namesGiven == 1) {
+        request.outputName = deriveOutputName(request.inputName);
+    }
+    commandLine.request = std::move(request);
+    return commandLine;
 }
 
 std::string applyDefaultExtension(std::string name, std::string_view extension) {
@@ -154,7 +155,14 @@ int runConverter(const ConverterProfile& profile, int argc, const char* const* a
         return finishProcess(ExitStatus::Success);
     }
     auto arguments = std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1));
-    ConversionRequest request = scanArguments(profile, arguments);
+    const CommandLine commandLine = scanArguments(profile, arguments);
+    for (const NueOffset& offset : commandLine.translations) {
+        printTranslation(offset);
+    }
+    if (!commandLine.request) {
+        abortWithMessage(commandLine.usageError, ExitStatus::UsageError);
+    }
+    const ConversionRequest& request = *commandLine.request;
     bool converted = convertEvents(profile, request.inputName, request.outputName, request.offset);
     return finishProcess(converted ? ExitStatus::Success : ExitStatus::FileFailure);
 }

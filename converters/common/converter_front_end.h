@@ -5,13 +5,38 @@
 #include "converters/common/converter_profile.h"
 #include "textstream/console.h"
 
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace talverin {
 
 // Runs one converter program over its command line; returns the process exit status.
 int runConverter(const ConverterProfile& profile, int argc, const char* const* argv);
+
+// The conversion that a command line asks for.
+struct ConversionRequest {
+    std::string inputName;
+    std::string outputName;
+    NueOffset offset;
+};
+
+// What a command line asks for: the conversion, or a usage error that ends the program instead.
+// Each -t read in full is kept in order, because each gets its translation line on the screen,
+// even when a later argument is the usage error.
+struct CommandLine {
+    std::vector<NueOffset> translations;      // every -t read in full, in order
+    std::optional<ConversionRequest> request; // the conversion, unless the command line is misused
+    std::string usageError;                   // otherwise the message that ends the program
+};
+
+// Reads the arguments that follow the program's name: -t and its three values, then the input name
+// and the points-file name with their default extensions. Prints nothing and never ends the
+// program. When the profile tries the input name as given (norite), that name is opened to see
+// whether a file of that name exists.
+CommandLine scanArguments(const ConverterProfile& profile, std::span<const char* const> arguments);
 
 // Writes the program's help screen.
 void printUsage(const ConverterProfile& profile);
