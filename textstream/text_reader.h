@@ -14,7 +14,7 @@ namespace talverin {
 class TextReader {
 public:
     static constexpr int kLineEnd = -1;
-    static constexpr std::size_t kDefaultBlockSize = std::size_t{1} << 18;
+    static constexpr std::size_t kDefaultBlockSize = std::size_t{1} << 20;
 
     // `blockSize` is the size of each read; tests use small ones to cross block boundaries.
     explicit TextReader(FileHandle file, std::size_t blockSize = kDefaultBlockSize);
@@ -24,7 +24,8 @@ public:
     bool beginLine();
 
     // The character `ahead` places past the current one, as an unsigned char value, or kLineEnd
-    // when the line ends before it.
+    // when the line ends before it. Looks ahead only a few places: `ahead` must stay well below
+    // the block size.
     int peek(std::size_t ahead = 0) {
         if (static_cast<std::size_t>(segmentEnd_ - current_) > ahead) {
             return static_cast<unsigned char>(current_[ahead]);
@@ -40,6 +41,9 @@ public:
     std::string_view atHand() const {
         return {current_, static_cast<std::size_t>(segmentEnd_ - current_)};
     }
+
+    // True when the current line ends right after the characters atHand() gives.
+    bool lineEndsAfterAtHand() const { return segmentEndsLine_; }
 
     // Takes the characters of the current line that the buffer holds now, at least one unless the
     // line has ended (then the result is empty).

@@ -1,5 +1,6 @@
 #include "textstream/text_writer.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace talverin {
@@ -8,14 +9,16 @@ TextWriter::TextWriter(FileHandle file, std::size_t bufferSize)
     : file_(std::move(file)), capacity_(bufferSize), buffer_(new char[bufferSize]),
       next_(buffer_.get()), end_(next_ + bufferSize) {}
 
+// Fills the buffer to the brim before each write, so that the system sees whole blocks.
 void TextWriter::writeSlow(std::string_view text) {
-    flush();
-    if (text.size() >= capacity_) {
-        // Larger than the buffer: straight through.
-        failed_ = failed_ || !file_.writeAll(text);
-        return;
+    while (!text.empty()) {
+        const std::size_t part = std::min(text.size(), static_cast<std::size_t>(end_ - next_));
+        next_ = std::copy_n(text.begin(), part, next_);
+        text.remove_prefix(part);
+        if (next_ == end_) {
+            flush();
+        }
     }
-    next_ = std::copy(text.begin(), text.end(), next_);
 }
 
 void TextWriter::flush() {

@@ -12,7 +12,7 @@ namespace talverin {
 
 class TextWriter {
 public:
-    static constexpr std::size_t kDefaultBufferSize = std::size_t{1} << 16;
+    static constexpr std::size_t kDefaultBufferSize = std::size_t{1} << 20;
 
     explicit TextWriter(FileHandle file, std::size_t bufferSize = kDefaultBufferSize);
 

@@ -12,18 +12,22 @@ inline constexpr int kEndOfText = -1;
 
 class StringSource {
 public:
-    explicit StringSource(std::string_view text) : text_(text) {}
+    explicit StringSource(std::string_view text)
+        : next_(text.data()), end_(text.data() + text.size()) {}
 
     int peek(std::size_t ahead = 0) const {
-        return position_ + ahead < text_.size()
-                   ? static_cast<unsigned char>(text_[position_ + ahead])
+        return static_cast<std::size_t>(end_ - next_) > ahead
+                   ? static_cast<unsigned char>(next_[ahead])
                    : kEndOfText;
     }
-    void advance(std::size_t count = 1) { position_ += count; }
+    void advance(std::size_t count = 1) { next_ += count; }
+    // The rest of the string, which the source holds in one piece.
+    std::string_view atHand() const { return {next_, static_cast<std::size_t>(end_ - next_)}; }
+    bool lineEndsAfterAtHand() const { return true; }
 
 private:
-    std::string_view text_;
-    std::size_t position_ = 0;
+    const char* next_;
+    const char* end_;
 };
 
 } // namespace talverin

@@ -145,11 +145,10 @@ void sixCharacters(std::uint32_t digits, char* text) {
     std::memcpy(text + 4, kDigitPairs + 2 * (low % 100), 2);
 }
 
-// How many of the six digits are left once trailing zeros are dropped (at least one).
-int significantDigits(std::uint32_t digits) {
+// How many of the six digit characters are left once trailing zeros are dropped (at least one).
+int significantDigits(const char* text) {
     int count = kDigits;
-    while (count > 1 && digits % 10 == 0) {
-        digits /= 10;
+    while (count > 1 && text[count - 1] == '0') {
         --count;
     }
     return count;
@@ -163,7 +162,7 @@ char* writeFixed(char* out, const SixDigits& value) {
     constexpr std::size_t kBlock = 8;
     char text[2 * kBlock] = {};
     sixCharacters(value.digits, text);
-    const int significant = significantDigits(value.digits);
+    const int significant = significantDigits(text);
     const int whole = value.exponent + 1;
     if (whole <= 0) {
         std::memcpy(out, "0.0000", kBlock - 2); // "0." and up to four zeros

@@ -16,9 +16,12 @@
 
 #include "converters/common/char_source.h"
 
+#include <bit>
 #include <cfloat>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 
 namespace talverin {
 
@@ -173,7 +176,7 @@ bool scanShortDecimal(Source& source, ScannedFloat& result) {
         c = source.peek(at);
         if (isDigit(c)) {
             if (++digits > kMaxDigits) {
-                return false;
+                return false; // and the look-ahead stays short
             }
             whole = whole * 10 + static_cast<std::uint32_t>(c - '0');
             fractionDigits += point ? 1 : 0;
@@ -237,18 +240,58 @@ bool skipWholeNumber(Source& source) {
     return true;
 }
 
+// How many characters at the start of `run` belong to a word. All white space lies at or below
+// ' ', so the run is searched eight bytes at a time for such a byte, and only that byte is looked
+// at closely.
+inline std::size_t wordLength(std::string_view run) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080;
+    std::size_t count = 0;
+    while (run.size() - count >= sizeof(std::uint64_t)) {
+        std::uint64_t block;
+        std::memcpy(&block, run.data() + count, sizeof block);
+        // The high bit of each byte below 0x21 is set, and perhaps of bytes after such a byte, but
+        // never of one before it.
+        const std::uint64_t low = (block - kOnes * 0x21) & ~block & kHighBits;
+        if (low == 0) {
+            count += sizeof block;
+            continue;
+        }
+        if constexpr (std::endian::native != std::endian::little) {
+            break; // the first flagged byte is found by the byte loop below
+        }
+        const std::size_t at = count + static_cast<std::size_t>(std::countr_zero(low)) / 8;
+        if (isWhiteSpace(static_cast<unsigned char>(run[at]))) {
+            return at;
+        }
+        count = at + 1; // a control character other than white space belongs to the word
+    }
+    while (count < run.size() && !isWhiteSpace(static_cast<unsigned char>(run[count]))) {
+        ++count;
+    }
+    return count;
+}
+
 // Skips white space, then a word: a run of characters other than white space. False when the line
-// ends first.
+// ends first. The word is passed a buffer's run at a time (atHand), so a long one costs little.
 template <class Source>
 bool skipWord(Source& source) {
     skipWhiteSpace(source);
     if (source.peek() == kEndOfText) {
         return false;
     }
-    for (int c = source.peek(); c != kEndOfText && !isWhiteSpace(c); c = source.peek()) {
-        source.advance();
+    for (;;) {
+        const std::string_view run = source.atHand();
+        const std::size_t length = wordLength(run);
+        source.advance(length);
+        if (length < run.size()) {
+            return true;
+        }
+        const int next = source.peek(); // reads on when the run ended with the buffer
+        if (next == kEndOfText || isWhiteSpace(next)) {
+            return true;
+        }
     }
-    return true;
 }
 
 } // namespace talverin

@@ -35,21 +35,29 @@ std::optional<NueLocation> parseMp250Line(std::string_view columns) {
     return NueLocation{values[1], -values[2], values[0]};
 }
 
+namespace {
+
+// Gathers the first columns of a line that crosses the end of the reader's block.
+template <class Source>
+std::optional<NueLocation> judgeFirstColumns(Source& line) {
+    char columns[kMp250JudgedColumns];
+    std::size_t length = 0;
+    for (int c = line.peek(); length < kMp250JudgedColumns && c != kEndOfText; c = line.peek()) {
+        columns[length++] = static_cast<char>(c);
+        line.advance();
+    }
+    return parseMp250Line({columns, length});
+}
+
+} // namespace
+
 std::optional<NueLocation> readMp250Location(TextReader& input) {
-    return readFirstAcceptedLine(input, [](TextReader& line) {
+    return readFirstAcceptedLine(input, [](auto& line) {
         std::string_view atHand = line.atHand();
-        if (atHand.size() >= kMp250JudgedColumns) {
-            return parseMp250Line(atHand.substr(0, kMp250JudgedColumns));
+        if (atHand.size() >= kMp250JudgedColumns || line.lineEndsAfterAtHand()) {
+            return parseMp250Line(atHand);
         }
-        // The line is short, or it crosses the end of the block: gather its first columns.
-        char columns[kMp250JudgedColumns];
-        std::size_t length = 0;
-        for (int c = line.peek(); length < kMp250JudgedColumns && c != TextReader::kLineEnd;
-             c = line.peek()) {
-            columns[length++] = static_cast<char>(c);
-            line.advance();
-        }
-        return parseMp250Line({columns, length});
+        return judgeFirstColumns(line);
     });
 }
 

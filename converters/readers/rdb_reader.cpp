@@ -3,7 +3,7 @@
 namespace talverin {
 
 std::optional<NueLocation> readRdbLocation(TextReader& input) {
-    return readFirstAcceptedLine(input, [](TextReader& line) { return scanRdbLine(line); });
+    return readFirstAcceptedLine(input, [](auto& line) { return scanRdbLine(line); });
 }
 
 } // namespace talverin

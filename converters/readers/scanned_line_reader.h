@@ -36,7 +36,13 @@ bool skipFloats(Source& source, int count) {
 template <class ScanLine>
 std::optional<NueLocation> readFirstAcceptedLine(TextReader& input, ScanLine scanLine) {
     while (input.beginLine()) {
-        std::optional<NueLocation> location = scanLine(input);
+        std::optional<NueLocation> location;
+        if (input.lineEndsAfterAtHand()) {
+            StringSource line(input.atHand()); // the whole line is in the buffer: nearly always
+            location = scanLine(line);
+        } else {
+            location = scanLine(input);
+        }
         input.endLine(); // whatever follows the last needed field is not looked at
         if (input.failed()) {
             return std::nullopt;

@@ -3,7 +3,7 @@
 namespace talverin {
 
 std::optional<NueLocation> readSpaLocation(TextReader& input) {
-    return readFirstAcceptedLine(input, [](TextReader& line) { return scanSpaLine(line); });
+    return readFirstAcceptedLine(input, [](auto& line) { return scanSpaLine(line); });
 }
 
 } // namespace talverin

@@ -187,6 +187,28 @@ TEST(NumberScan, WholeNumbersAndWords) {
     EXPECT_EQ(withNul.peek(), ' ');
 }
 
+TEST(NumberScan, WordsEndAtWhiteSpaceOnly) {
+    // Every byte value inside words of every length up to past two blocks, ended by each kind of
+    // white space or by the end of the text.
+    for (int inside = 0; inside < 256; ++inside) {
+        if (isWhiteSpace(inside)) {
+            continue;
+        }
+        for (std::size_t length = 1; length <= 20; ++length) {
+            for (std::size_t at = 0; at < length; ++at) {
+                std::string word(length, 'w');
+                word[at] = static_cast<char>(inside);
+                for (const char* end : {" ", "\t", "\n", "\v", "\f", "\r", ""}) {
+                    const std::string text = word + end + "next";
+                    ASSERT_EQ(wordLength(text),
+                              std::string_view(end).empty() ? text.size() : length)
+                        << "byte " << inside << " at " << at << " of " << length;
+                }
+            }
+        }
+    }
+}
+
 // The C library's "%g" is the reference for writing.
 void expectSameAsPrintf(float value) {
     char expected[64];
