@@ -24,7 +24,8 @@ struct FileIdentity {
     friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
-// An open file, closed when the handle goes out of scope. Move-only.
+// An open file, closed when the handle goes out of scope. Move-only. It holds a descriptor: the
+// system's on POSIX, the C runtime's over the file's Win32 handle on Windows.
 class FileHandle {
 public:
     FileHandle() = default;

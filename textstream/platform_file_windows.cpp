@@ -1,0 +1,231 @@
+// The Windows side of the platform's files, on the Win32 API. A FileHandle holds a C runtime
+// descriptor over the file's Win32 handle; every read and write goes straight to the handle, in
+// binary, so the line ends are the text streams' own business.
+//
+// Names arrive in the process code page, which the programs' manifest sets to UTF-8, and are
+// opened through the wide-character API, so a name beyond ASCII opens as it does on Linux.
+#include "textstream/platform_file.h"
+
+#ifndef NOMINMAX // std::min, not the macro (the C++ library may have asked already)
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <algorithm>
+#include <fcntl.h>
+#include <io.h>
+#include <string_view>
+#include <utility>
+
+namespace talverin {
+namespace {
+
+// Other programs may read, write, rename or remove a file while it is open here, as on POSIX.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+// ReadFile and WriteFile take a 32-bit count; larger requests go in pieces.
+constexpr std::size_t kLargestTransfer = std::size_t{1} << 30;
+// Paths this long or longer are opened in their \\?\ form (a folder's path must leave room for a
+// short file name below MAX_PATH).
+constexpr DWORD kLongPath = MAX_PATH - 12;
+
+std::wstring fromProcessCodePage(const std::string& text) {
+    if (text.empty()) {
+        return {};
+    }
+    const int size = static_cast<int>(text.size());
+    const int length = ::MultiByteToWideChar(CP_ACP, 0, text.data(), size, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    ::MultiByteToWideChar(CP_ACP, 0, text.data(), size, wide.data(), length);
+    return wide;
+}
+
+bool startsWith(const std::wstring& text, std::wstring_view prefix) {
+    return std::wstring_view(text).starts_with(prefix);
+}
+
+// The name as the wide-character API takes it. A name whose full path is too long for MAX_PATH is
+// given as its full path in the \\?\ form, which has no such limit, so that names of any length
+// open.
+std::wstring wideName(const std::string& name) {
+    std::wstring wide = fromProcessCodePage(name);
+    if (wide.empty() || startsWith(wide, LR"(\\?\)") || startsWith(wide, LR"(\\.\)")) {
+        return wide;
+    }
+    const DWORD needed = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (needed < kLongPath) {
+        return wide;
+    }
+    std::wstring full(needed, L'\0');
+    const DWORD length = ::GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
+    if (length == 0 || length >= needed) {
+        return wide;
+    }
+    full.resize(length);
+    if (startsWith(full, LR"(\\)")) {
+        return LR"(\\?\UNC\)" + full.substr(2); // \\server\share\...
+    }
+    return LR"(\\?\)" + full;
+}
+
+HANDLE openHandle(const std::string& name, DWORD access, DWORD disposition, DWORD flags) {
+    return ::CreateFileW(wideName(name).c_str(), access, kShareAll, nullptr, disposition,
+                         FILE_ATTRIBUTE_NORMAL | flags, nullptr);
+}
+
+HANDLE handleOf(int descriptor) {
+    return reinterpret_cast<HANDLE>(::_get_osfhandle(descriptor));
+}
+
+std::optional<FileHandle> adopt(HANDLE handle) {
+    if (handle == INVALID_HANDLE_VALUE) {
+        return std::nullopt;
+    }
+    const int descriptor = ::_open_osfhandle(reinterpret_cast<std::intptr_t>(handle), _O_BINARY);
+    if (descriptor < 0) {
+        ::CloseHandle(handle);
+        return std::nullopt;
+    }
+    return FileHandle(descriptor);
+}
+
+// Files on a disk have an identity; devices, pipes and consoles have none.
+std::optional<FileIdentity> identityOfHandle(HANDLE handle) {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (::GetFileType(handle) != FILE_TYPE_DISK || !::GetFileInformationByHandle(handle, &info)) {
+        return std::nullopt;
+    }
+    return FileIdentity{info.dwVolumeSerialNumber,
+                        (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+}
+
+bool isPlainFile(HANDLE handle) {
+    BY_HANDLE_FILE_INFORMATION info;
+    constexpr DWORD kNotPlain = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+    return ::GetFileType(handle) == FILE_TYPE_DISK && ::GetFileInformationByHandle(handle, &info) &&
+           (info.dwFileAttributes & kNotPlain) == 0;
+}
+
+// A handle closed when it goes out of scope.
+class ScopedHandle {
+public:
+    explicit ScopedHandle(HANDLE handle) : handle_(handle) {}
+    ScopedHandle(const ScopedHandle&) = delete;
+    ScopedHandle& operator=(const ScopedHandle&) = delete;
+    ~ScopedHandle() {
+        if (isOpen()) {
+            ::CloseHandle(handle_);
+        }
+    }
+    bool isOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
+    HANDLE get() const { return handle_; }
+
+private:
+    HANDLE handle_;
+};
+
+} // namespace
+
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
+    if (this != &other) {
+        close();
+        descriptor_ = other.release();
+    }
+    return *this;
+}
+
+FileHandle::~FileHandle() {
+    close();
+}
+
+int FileHandle::release() {
+    return std::exchange(descriptor_, -1);
+}
+
+std::ptrdiff_t FileHandle::readSome(char* data, std::size_t size) {
+    DWORD count = 0;
+    const auto wanted = static_cast<DWORD>(std::min(size, kLargestTransfer));
+    if (!::ReadFile(handleOf(descriptor_), data, wanted, &count, nullptr)) {
+        // A pipe whose writer has closed it has simply ended.
+        return ::GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
+    }
+    return static_cast<std::ptrdiff_t>(count);
+}
+
+bool FileHandle::writeAll(std::string_view data) {
+    while (!data.empty()) {
+        DWORD count = 0;
+        const auto piece = static_cast<DWORD>(std::min(data.size(), kLargestTransfer));
+        if (!::WriteFile(handleOf(descriptor_), data.data(), piece, &count, nullptr) ||
+            count == 0) {
+            return false;
+        }
+        data.remove_prefix(count);
+    }
+    return true;
+}
+
+bool FileHandle::close() {
+    if (descriptor_ < 0) {
+        return true;
+    }
+    return ::_close(release()) == 0;
+}
+
+std::optional<FileIdentity> FileHandle::identity() const {
+    return identityOfHandle(handleOf(descriptor_));
+}
+
+std::optional<FileHandle> openForReading(const std::string& name) {
+    // With backup semantics a folder opens too, and its reads fail, as on POSIX.
+    return adopt(openHandle(name, GENERIC_READ, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS));
+}
+
+std::optional<FileHandle> openForWriting(const std::string& name) {
+    return adopt(openHandle(name, GENERIC_WRITE, CREATE_ALWAYS, 0));
+}
+
+CreateResult createNewFile(const std::string& name) {
+    // CREATE_NEW fails on any existing entry; with FILE_FLAG_OPEN_REPARSE_POINT a link is that
+    // entry itself, even when it dangles, and is never followed to create its target.
+    HANDLE handle = openHandle(name, GENERIC_WRITE, CREATE_NEW, FILE_FLAG_OPEN_REPARSE_POINT);
+    if (auto file = adopt(handle)) {
+        return {CreateOutcome::Created, std::move(*file)};
+    }
+    const DWORD error = ::GetLastError();
+    const bool exists = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ||
+                        ::GetFileAttributesW(wideName(name).c_str()) != INVALID_FILE_ATTRIBUTES;
+    return {exists ? CreateOutcome::AlreadyExists : CreateOutcome::Failed, FileHandle()};
+}
+
+std::optional<FileIdentity> identityOfName(const std::string& name) {
+    ScopedHandle file(
+        openHandle(name, FILE_READ_ATTRIBUTES, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS));
+    if (!file.isOpen()) {
+        return std::nullopt;
+    }
+    return identityOfHandle(file.get());
+}
+
+void discardIncompleteOutput(const std::string& name, const FileIdentity& written) {
+    {
+        // The entry itself, not what a link leads to; marked for deletion through the very handle
+        // that was checked, so no file that has since replaced it is removed.
+        ScopedHandle entry(openHandle(name, DELETE | FILE_READ_ATTRIBUTES, OPEN_EXISTING,
+                                      FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS));
+        if (entry.isOpen() && isPlainFile(entry.get()) &&
+            identityOfHandle(entry.get()) == written) {
+            FILE_DISPOSITION_INFO disposition{TRUE};
+            ::SetFileInformationByHandle(entry.get(), FileDispositionInfo, &disposition,
+                                         sizeof disposition);
+            return;
+        }
+    }
+    // Reached through a link: removing the link would leave the half-written file behind.
+    ScopedHandle target(openHandle(name, GENERIC_WRITE, OPEN_EXISTING, 0));
+    if (target.isOpen() && isPlainFile(target.get()) && identityOfHandle(target.get()) == written) {
+        ::SetEndOfFile(target.get()); // a new handle stands at offset 0: the file is emptied
+    }
+}
+
+} // namespace talverin
