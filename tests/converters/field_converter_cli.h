@@ -4,6 +4,7 @@
 // output, exit status and the files it leaves are checked byte for byte.
 #pragma once
 
+#include "support/native_text.h"
 #include "support/program_run.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,7 @@ inline void PrintTo(const ConverterUnderTest& converter, std::ostream* out) {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::nativeText;
 using testing::ProgramRun;
 
 std::string progress(const std::string& input, const std::string& output) {
@@ -66,7 +68,7 @@ protected:
 
 TEST_P(FieldConverterCli, ShowsTheHelpScreenWithoutArguments) {
     ProgramRun result = run({});
-    EXPECT_EQ(result.output, converter().helpScreen);
+    EXPECT_EQ(result.output, nativeText(converter().helpScreen));
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(result.errors, "");
     EXPECT_TRUE(fs::is_empty(folder.path()));
@@ -75,15 +77,15 @@ TEST_P(FieldConverterCli, ShowsTheHelpScreenWithoutArguments) {
 TEST_P(FieldConverterCli, ConvertsTheWorkedExample) {
     write(in("block1"), "title line\n" + converter().eventLine + "\n");
     ProgramRun plain = run({"block1"});
-    EXPECT_EQ(plain.output, "\n" + progress(in("block1"), "block1.pts") + kDone);
+    EXPECT_EQ(plain.output, nativeText("\n" + progress(in("block1"), "block1.pts") + kDone));
     EXPECT_EQ(plain.exitStatus, 0);
-    EXPECT_EQ(read("block1.pts"), kWorkedPoint);
+    EXPECT_EQ(read("block1.pts"), nativeText(kWorkedPoint));
 
     ProgramRun shifted = run({"-t", "0", "13255", "0", "block1", "block1"});
-    EXPECT_EQ(shifted.output, "\n- translating events (0,13255,0) NUE\n" +
-                                  progress(in("block1"), "block1.pts") + kDone);
+    EXPECT_EQ(shifted.output, nativeText("\n- translating events (0,13255,0) NUE\n" +
+                                         progress(in("block1"), "block1.pts") + kDone));
     EXPECT_EQ(shifted.exitStatus, 0);
-    EXPECT_EQ(read("block1.pts"), "10234.5 11361.8 5120.75\n");
+    EXPECT_EQ(read("block1.pts"), nativeText("10234.5 11361.8 5120.75\n"));
 }
 
 struct NamingCase {
@@ -115,9 +117,10 @@ TEST_P(FieldConverterCli, AppendsTheDefaultExtensionWhateverExists) {
         write(testCase.arguments[0], "not an event file\n");
         write(in(testCase.input), converter().eventLine + "\n");
         ProgramRun result = run(testCase.arguments);
-        EXPECT_EQ(result.output, "\n" + progress(in(testCase.input), testCase.output) + kDone);
+        EXPECT_EQ(result.output,
+                  nativeText("\n" + progress(in(testCase.input), testCase.output) + kDone));
         EXPECT_EQ(result.exitStatus, 0);
-        EXPECT_EQ(read(testCase.output), kWorkedPoint);
+        EXPECT_EQ(read(testCase.output), nativeText(kWorkedPoint));
         empty();
     }
 }
@@ -160,7 +163,7 @@ TEST_P(FieldConverterCli, ReportsFailuresWithItsFormatWord) {
     for (const auto& testCase : cases) {
         SCOPED_TRACE(::testing::PrintToString(testCase.arguments));
         ProgramRun result = run(testCase.arguments);
-        EXPECT_EQ(result.output, "\n" + testCase.output);
+        EXPECT_EQ(result.output, nativeText("\n" + testCase.output));
         EXPECT_EQ(result.exitStatus, testCase.exitStatus);
         EXPECT_EQ(read(in("events")), converter().eventLine + "\n");
         EXPECT_FALSE(exists("block1.pts"));
@@ -176,16 +179,16 @@ TEST_P(FieldConverterCli, ConvertsAwkwardFiles) {
     }
     write(in("awkward"), file);
     ProgramRun result = run({"awkward"});
-    EXPECT_EQ(result.output, "\n" + progress(in("awkward"), "awkward.pts") + kDone);
+    EXPECT_EQ(result.output, nativeText("\n" + progress(in("awkward"), "awkward.pts") + kDone));
     EXPECT_EQ(result.exitStatus, 0);
-    EXPECT_EQ(read("awkward.pts"), converter().awkwardPoints);
+    EXPECT_EQ(read("awkward.pts"), nativeText(converter().awkwardPoints));
 }
 
 TEST_P(FieldConverterCli, WritesAnEmptyPointsFileWhenNoLineIsAccepted) {
     write(in("none"), "a title\n\nno events here\n");
     write("none.pts", "old content\n");
     ProgramRun result = run({"none"});
-    EXPECT_EQ(result.output, "\n" + progress(in("none"), "none.pts") + kDone);
+    EXPECT_EQ(result.output, nativeText("\n" + progress(in("none"), "none.pts") + kDone));
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(read("none.pts"), "");
 }

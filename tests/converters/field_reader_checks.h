@@ -67,16 +67,22 @@ struct ReadErrorOutcome {
 constexpr std::size_t kBlock = 64;
 ReadErrorOutcome readThenFail(ReadNextLocation read, const std::string& bytes) {
     testing::ScratchFolder folder;
-    testing::writeFileBytes(folder / "events", bytes);
-    const int descriptor = ::open((folder / "events").c_str(), O_RDONLY);
+    const std::string events = (folder / "events").string();
+    testing::writeFileBytes(events, bytes);
+    const int descriptor = ::open(events.c_str(), O_RDONLY);
     EXPECT_GE(descriptor, 0);
     TextReader input(FileHandle(descriptor), kBlock);
     ReadErrorOutcome outcome;
     outcome.first = read(input);
-    const int folderDescriptor = ::open(folder.path().c_str(), O_RDONLY | O_DIRECTORY);
-    EXPECT_GE(folderDescriptor, 0);
-    EXPECT_GE(::dup2(folderDescriptor, descriptor), 0);
-    ::close(folderDescriptor);
+#ifdef _WIN32
+    // The C runtime opens no folder; the same file open for writing only fails every read too.
+    const int failingDescriptor = ::open(events.c_str(), O_WRONLY);
+#else
+    const int failingDescriptor = ::open(folder.path().c_str(), O_RDONLY | O_DIRECTORY);
+#endif
+    EXPECT_GE(failingDescriptor, 0);
+    EXPECT_GE(::dup2(failingDescriptor, descriptor), 0);
+    ::close(failingDescriptor);
     outcome.next = read(input);
     outcome.failed = input.failed();
     return outcome;

@@ -1,5 +1,6 @@
 // Runs the built norite in a scratch folder and checks what it prints, its exit status and the
 // files it leaves.
+#include "support/native_text.h"
 #include "support/program_run.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@ namespace talverin {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::nativeText;
 using testing::ProgramRun;
 using testing::readFileBytes;
 using testing::ScratchFolder;
@@ -46,30 +48,38 @@ protected:
     ProgramRun run(const std::vector<std::string>& arguments) {
         return testing::runProgram(NORITE_PROGRAM, arguments, folder.path());
     }
+#ifndef _WIN32
     // Runs norite under a file-size limit, so that writing more than a few hundred bytes fails.
     ProgramRun runWithFileSizeLimit(const std::string& arguments) {
         return testing::runProgram(
             "/bin/sh", {"-c", "ulimit -f 1; trap '' XFSZ; exec " NORITE_PROGRAM " " + arguments},
             folder.path());
     }
+#endif
     void write(const std::string& name, const std::string& bytes) {
         writeFileBytes(folder / name, bytes);
     }
-    std::string read(const std::string& name) { return readFileBytes(folder / name); }
-    bool exists(const std::string& name) { return fs::exists(fs::symlink_status(folder / name)); }
+    std::string read(const std::string& name) {
+        return readFileBytes(folder / name);
+    }
+    bool exists(const std::string& name) {
+        return fs::exists(fs::symlink_status(folder / name));
+    }
 
     ScratchFolder folder;
 };
 
 TEST_F(NoriteCli, ShowsTheHelpScreenWithoutArguments) {
     ProgramRun result = run({});
-    EXPECT_EQ(result.output.substr(0, kHelpScreen.size()), kHelpScreen);
+    const std::string help = nativeText(kHelpScreen);
+    EXPECT_EQ(result.output.substr(0, help.size()), help);
     // Four credit lines, then one empty line ends the screen.
-    std::string credits = result.output.substr(kHelpScreen.size());
-    ASSERT_GE(credits.size(), 2u);
+    std::string credits = result.output.substr(help.size());
+    const std::string emptyLine = nativeText("\n\n");
+    ASSERT_GE(credits.size(), emptyLine.size());
     EXPECT_EQ(std::count(credits.begin(), credits.end(), '\n'), 5);
-    EXPECT_EQ(credits.substr(credits.size() - 2), "\n\n");
-    EXPECT_EQ(credits.find("\n\n"), credits.size() - 2);
+    EXPECT_EQ(credits.substr(credits.size() - emptyLine.size()), emptyLine);
+    EXPECT_EQ(credits.find(emptyLine), credits.size() - emptyLine.size());
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(result.errors, "");
     EXPECT_TRUE(fs::is_empty(folder.path()));
@@ -78,17 +88,17 @@ TEST_F(NoriteCli, ShowsTheHelpScreenWithoutArguments) {
 TEST_F(NoriteCli, ConvertsTheWorkedExample) {
     write("block1.grc", "* MP250 events\n" + kEventLine + "\n");
     ProgramRun plain = run({"block1"});
-    EXPECT_EQ(plain.output, "\n" + progress("block1.grc", "block1.pts") + kDone);
+    EXPECT_EQ(plain.output, nativeText("\n" + progress("block1.grc", "block1.pts") + kDone));
     EXPECT_EQ(plain.exitStatus, 0);
-    EXPECT_EQ(read("block1.pts"), "2310.25 -845 1250.5\n");
+    EXPECT_EQ(read("block1.pts"), nativeText("2310.25 -845 1250.5\n"));
 
     ProgramRun shifted = run({"-t", "0", "13255", "0", "block1", "block1"});
-    EXPECT_EQ(shifted.output, "\n- translating events (0,13255,0) NUE\n" +
-                                  progress("block1.grc", "block1.pts") + kDone);
-    EXPECT_EQ(read("block1.pts"), "2310.25 12410 1250.5\n");
+    EXPECT_EQ(shifted.output, nativeText("\n- translating events (0,13255,0) NUE\n" +
+                                         progress("block1.grc", "block1.pts") + kDone));
+    EXPECT_EQ(read("block1.pts"), nativeText("2310.25 12410 1250.5\n"));
 
     run({"-t", "5000000", "0", "0", "block1"});
-    EXPECT_EQ(read("block1.pts"), "5.00231e+06 -845 1250.5\n");
+    EXPECT_EQ(read("block1.pts"), nativeText("5.00231e+06 -845 1250.5\n"));
 }
 
 struct TranslationCase {
@@ -147,10 +157,10 @@ TEST_F(NoriteCli, ReadsTheTranslationOption) {
         SCOPED_TRACE(::testing::PrintToString(testCase.arguments));
         fs::remove(folder / "block1.pts");
         ProgramRun result = run(testCase.arguments);
-        EXPECT_EQ(result.output, "\n" + testCase.output);
+        EXPECT_EQ(result.output, nativeText("\n" + testCase.output));
         EXPECT_EQ(result.exitStatus, testCase.exitStatus);
         if (!testCase.points.empty()) {
-            EXPECT_EQ(read("block1.pts"), testCase.points);
+            EXPECT_EQ(read("block1.pts"), nativeText(testCase.points));
         } else if (testCase.exitStatus != 0) {
             EXPECT_FALSE(exists("block1.pts"));
             EXPECT_FALSE(exists("1.pts"));
@@ -194,9 +204,10 @@ TEST_F(NoriteCli, SettlesFileNames) {
             write(name, kEventLine + "\n");
         }
         ProgramRun result = run(testCase.arguments);
-        EXPECT_EQ(result.output, "\n" + progress(testCase.input, testCase.output) + kDone);
+        EXPECT_EQ(result.output,
+                  nativeText("\n" + progress(testCase.input, testCase.output) + kDone));
         EXPECT_EQ(result.exitStatus, 0);
-        EXPECT_EQ(read(testCase.output), "2310.25 -845 1250.5\n");
+        EXPECT_EQ(read(testCase.output), nativeText("2310.25 -845 1250.5\n"));
         for (const auto& entry : fs::directory_iterator(folder.path())) {
             fs::remove(entry.path());
         }
@@ -205,8 +216,9 @@ TEST_F(NoriteCli, SettlesFileNames) {
 
 TEST_F(NoriteCli, ReportsAMissingInputAndCreatesNothing) {
     ProgramRun result = run({"missing", "out"});
-    EXPECT_EQ(result.output,
-              "\nError, can not find the missing.grc MP250 file for reading, aborting\n");
+    EXPECT_EQ(
+        result.output,
+        nativeText("\nError, can not find the missing.grc MP250 file for reading, aborting\n"));
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_TRUE(fs::is_empty(folder.path()));
 }
@@ -216,8 +228,8 @@ TEST_F(NoriteCli, ReportsAnOutputThatCannotBeOpened) {
     fs::create_directory(folder / "taken.pts");
     for (const std::string output : {"no-such-folder/out", "taken"}) {
         ProgramRun result = run({"in", output});
-        EXPECT_EQ(result.output,
-                  "\nError, can not open the " + output + ".pts pts file for writing, aborting\n");
+        EXPECT_EQ(result.output, nativeText("\nError, can not open the " + output +
+                                            ".pts pts file for writing, aborting\n"));
         EXPECT_EQ(result.exitStatus, 1);
         EXPECT_EQ(read("in.grc"), kEventLine + "\n");
     }
@@ -228,24 +240,31 @@ TEST_F(NoriteCli, RefusesToWriteOverItsInput) {
     write("events.grc", events);
     write("data.pts", events);
     fs::create_hard_link(folder / "events.grc", folder / "hard.pts");
-    fs::create_symlink("events.grc", folder / "soft.pts");
     struct Refusal {
         std::vector<std::string> arguments;
         std::string output;
     };
-    const Refusal refusals[] = {
+    std::vector<Refusal> refusals = {
         {{"events", "hard"}, "hard.pts"},
-        {{"events", "soft"}, "soft.pts"},
         {{"events", "./events.grc"}, "./events.grc.pts"},
         {{"data.pts"}, "data.pts"},
         {{"data.pts", "data.pts"}, "data.pts"},
     };
+#ifdef _WIN32
+    // Windows makes symbolic links only with a privilege (and neither MinGW's std::filesystem nor
+    // Wine makes them): a hard link stands in, and letter case gives a name another spelling.
+    fs::create_hard_link(folder / "events.grc", folder / "events.grc.pts");
+    refusals.push_back({{"data.pts", "DATA.pts"}, "DATA.pts"});
+#else
+    fs::create_symlink("events.grc", folder / "soft.pts");
     fs::create_symlink("events.grc", folder / "events.grc.pts");
+    refusals.push_back({{"events", "soft"}, "soft.pts"});
+#endif
     for (const auto& refusal : refusals) {
         SCOPED_TRACE(::testing::PrintToString(refusal.arguments));
         ProgramRun result = run(refusal.arguments);
-        EXPECT_EQ(result.output,
-                  "\nError, the " + refusal.output + " pts file is the input file, aborting\n");
+        EXPECT_EQ(result.output, nativeText("\nError, the " + refusal.output +
+                                            " pts file is the input file, aborting\n"));
         EXPECT_EQ(result.exitStatus, 1);
         EXPECT_EQ(read("events.grc"), events);
         EXPECT_EQ(read("data.pts"), events);
@@ -256,12 +275,18 @@ TEST_F(NoriteCli, ReportsAReadErrorAndRemovesTheIncompleteFile) {
     // A folder opens for reading as a file does; its first read fails.
     fs::create_directory(folder / "folder.grc");
     ProgramRun result = run({"folder.grc"});
-    EXPECT_EQ(result.output, "\n" + progress("folder.grc", "folder.pts") +
-                                 "Error, can not read the folder.grc MP250 file, aborting\n");
+    EXPECT_EQ(result.output,
+              nativeText("\n" + progress("folder.grc", "folder.pts") +
+                         "Error, can not read the folder.grc MP250 file, aborting\n"));
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_FALSE(exists("folder.pts"));
 }
 
+#ifndef _WIN32
+// Not on Windows: it has no limit on the size of a program's files and no device that fails every
+// write as /dev/full does (NUL takes everything), and Wine does not enforce the byte-range locks
+// that would make a write fail there. The removal itself is tested in
+// PlatformFile.DiscardRemovesOnlyTheFileThatWasWritten.
 TEST_F(NoriteCli, ReportsAWriteErrorAndRemovesTheIncompleteFile) {
     std::string events;
     for (int i = 0; i < 200; ++i) {
@@ -269,8 +294,8 @@ TEST_F(NoriteCli, ReportsAWriteErrorAndRemovesTheIncompleteFile) {
     }
     write("big.grc", events);
     ProgramRun limited = runWithFileSizeLimit("big");
-    EXPECT_EQ(limited.output, "\n" + progress("big.grc", "big.pts") +
-                                  "Error, can not write the big.pts pts file, aborting\n");
+    EXPECT_EQ(limited.output, nativeText("\n" + progress("big.grc", "big.pts") +
+                                         "Error, can not write the big.pts pts file, aborting\n"));
     EXPECT_EQ(limited.exitStatus, 1);
     EXPECT_FALSE(exists("big.pts"));
     EXPECT_EQ(read("big.grc"), events);
@@ -278,11 +303,12 @@ TEST_F(NoriteCli, ReportsAWriteErrorAndRemovesTheIncompleteFile) {
     // A device is reported but left in place.
     fs::create_symlink("/dev/full", folder / "full.pts");
     ProgramRun full = run({"big", "full"});
-    EXPECT_EQ(full.output, "\n" + progress("big.grc", "full.pts") +
-                               "Error, can not write the full.pts pts file, aborting\n");
+    EXPECT_EQ(full.output, nativeText("\n" + progress("big.grc", "full.pts") +
+                                      "Error, can not write the full.pts pts file, aborting\n"));
     EXPECT_EQ(full.exitStatus, 1);
     EXPECT_TRUE(exists("full.pts"));
 }
+#endif
 
 TEST_F(NoriteCli, ReadsWindowsFilesAndAwkwardLines) {
     const std::string longLine = kEventLine + std::string(300, ' ') + kEventLine;
@@ -291,17 +317,17 @@ TEST_F(NoriteCli, ReadsWindowsFilesAndAwkwardLines) {
                            "\r\n");
     ProgramRun result = run({"mixed"});
     EXPECT_EQ(result.exitStatus, 0);
-    EXPECT_EQ(read("mixed.pts"), "2310.25 -845 1250.5\n"
-                                 "2310.25 -845 1250.5\n"
-                                 "2 0 1\n"
-                                 "2310.25 -845 1250.5\n");
+    EXPECT_EQ(read("mixed.pts"), nativeText("2310.25 -845 1250.5\n"
+                                            "2310.25 -845 1250.5\n"
+                                            "2 0 1\n"
+                                            "2310.25 -845 1250.5\n"));
 }
 
 TEST_F(NoriteCli, WritesAnEmptyPointsFileWhenNoLineIsAccepted) {
     write("none.grc", "* only comments\n\nno events here\n");
     write("none.pts", "old content\n");
     ProgramRun result = run({"none"});
-    EXPECT_EQ(result.output, "\n" + progress("none.grc", "none.pts") + kDone);
+    EXPECT_EQ(result.output, nativeText("\n" + progress("none.grc", "none.pts") + kDone));
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(read("none.pts"), "");
 }

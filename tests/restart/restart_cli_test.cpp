@@ -1,5 +1,6 @@
 // Runs the built restart in a scratch folder and checks what it prints, its exit status and the
 // files it leaves.
+#include "support/native_text.h"
 #include "support/program_run.h"
 #include "textstream/platform_file.h"
 
@@ -18,6 +19,7 @@ namespace talverin {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::nativeText;
 using testing::ProgramRun;
 
 // Each line followed by the platform's line end, as restart writes them.
@@ -97,6 +99,7 @@ public:
     ProgramRun run(const std::vector<std::string>& arguments) const {
         return checked(testing::runProgram(RESTART_PROGRAM, arguments, folder_.path()));
     }
+#ifndef _WIN32
     // Runs restart where no file may grow past one block of the shell's ulimit (512 or 1024
     // bytes): a write beyond it fails, the signal it would raise being ignored, instead of ending
     // the program. This works for every user, root included.
@@ -106,6 +109,7 @@ public:
         shellArguments.insert(shellArguments.end(), arguments.begin(), arguments.end());
         return checked(testing::runProgram("/bin/sh", shellArguments, folder_.path()));
     }
+#endif
     void write(const std::string& name, const std::string& bytes) const {
         testing::writeFileBytes(folder_ / name, bytes);
     }
@@ -115,7 +119,9 @@ public:
     bool exists(const std::string& name) const {
         return fs::exists(fs::symlink_status(folder_ / name));
     }
-    fs::path path(const std::string& name) const { return folder_ / name; }
+    fs::path path(const std::string& name) const {
+        return folder_ / name;
+    }
     // Every entry of the folder with what it holds: a file's bytes, a link's target, or "folder".
     std::vector<std::string> snapshot() const {
         std::vector<std::string> described;
@@ -156,17 +162,18 @@ TEST(RestartCli, ShowsTheHelpScreenWithoutArguments) {
     EXPECT_TRUE(scene.entries().empty());
 
     const std::string& out = result.output;
-    ASSERT_TRUE(out.starts_with(kHelpBeforeCredits)) << out;
-    ASSERT_TRUE(out.ends_with(kHelpAfterCredits)) << out;
-    ASSERT_GE(out.size(), kHelpBeforeCredits.size() + kHelpAfterCredits.size());
+    const std::string before = nativeText(kHelpBeforeCredits);
+    const std::string after = nativeText(kHelpAfterCredits);
+    ASSERT_TRUE(out.starts_with(before)) << out;
+    ASSERT_TRUE(out.ends_with(after)) << out;
+    ASSERT_GE(out.size(), before.size() + after.size());
     // Five lines of text between them.
-    std::string credits =
-        out.substr(kHelpBeforeCredits.size(),
-                   out.size() - kHelpBeforeCredits.size() - kHelpAfterCredits.size());
+    std::string credits = out.substr(before.size(), out.size() - before.size() - after.size());
+    const std::string lineEnd = nativeText("\n");
     EXPECT_EQ(std::count(credits.begin(), credits.end(), '\n'), 5) << credits;
-    EXPECT_TRUE(credits.ends_with("\n")) << credits;
-    EXPECT_EQ(credits.find("\n\n"), std::string::npos) << credits;
-    EXPECT_FALSE(credits.starts_with("\n")) << credits;
+    EXPECT_TRUE(credits.ends_with(lineEnd)) << credits;
+    EXPECT_EQ(credits.find(lineEnd + lineEnd), std::string::npos) << credits;
+    EXPECT_FALSE(credits.starts_with(lineEnd)) << credits;
 }
 
 struct CountCase {
@@ -200,7 +207,7 @@ TEST(RestartCli, NeedsTwoToFourArguments) {
             EXPECT_EQ(result.output, help);
             EXPECT_FALSE(scene.exists("test2.res"));
         } else {
-            EXPECT_EQ(result.output, completed("test2.res"));
+            EXPECT_EQ(result.output, nativeText(completed("test2.res")));
             EXPECT_EQ(scene.read("test2.res"), kCommentBlock + nativeLines({kDataLine}));
         }
     }
@@ -235,8 +242,14 @@ TEST(RestartCli, FindsTheOldResultsFileUnderTheExtendedNameFirst) {
         {{cutName, longName}, longName, longName, done}, // a long name is never cut
         {{cutName}, longName, "", missing(longName + ".res")},
         {{}, "test", "", missing("test.res")},
+#ifdef _WIN32
+        // Names that differ only in letter case name the same file on Windows.
+        {{"test.RES"}, "test", "test.RES", done},
+        {{"test.res"}, "test.RES", "test.res", done},
+#else
         {{"test.RES"}, "test", "", missing("test.res")},
         {{"test.res"}, "test.RES", "", missing("test.RES")},
+#endif
         {{}, ".res", "", missing(".res")},
     };
     for (const auto& c : cases) {
@@ -246,7 +259,7 @@ TEST(RestartCli, FindsTheOldResultsFileUnderTheExtendedNameFirst) {
             scene.write(name, "* " + name + "\n" + name + "\n");
         }
         ProgramRun result = scene.run({c.oldName, "new"});
-        EXPECT_EQ(result.output, c.output);
+        EXPECT_EQ(result.output, nativeText(c.output));
         if (c.used.empty()) {
             EXPECT_EQ(result.exitStatus, 1);
             EXPECT_FALSE(scene.exists("new.res"));
@@ -273,7 +286,7 @@ TEST(RestartCli, NamesTheRestartFileAfterTheNewModel) {
         Scene scene;
         scene.write("test.res", kDataLine + "\n");
         ProgramRun result = scene.run({"test", newName});
-        EXPECT_EQ(result.output, completed(restartName));
+        EXPECT_EQ(result.output, nativeText(completed(restartName)));
         EXPECT_EQ(result.exitStatus, 0);
         std::vector<std::string> expectedEntries{restartName, "test.res"};
         std::sort(expectedEntries.begin(), expectedEntries.end());
@@ -290,23 +303,33 @@ struct RefusalCase {
 
 TEST(RestartCli, NeverWritesToAnExistingEntry) {
     const auto plainFile = [](const Scene& s) { s.write("new.res", "kept\n"); };
-    const RefusalCase cases[] = {
+    std::vector<RefusalCase> cases = {
         {"a plain file", {"old", "new"}, plainFile},
         {"a plain file, model name with extension", {"old", "new.tvm"}, plainFile},
-        {"a dangling link",
-         {"old", "new"},
-         [](const Scene& s) { fs::create_symlink(s.path("nowhere"), s.path("new.res")); }},
-        {"a link to a file",
-         {"old", "new"},
-         [](const Scene& s) {
-             s.write("target", "kept\n");
-             fs::create_symlink(s.path("target"), s.path("new.res"));
-         }},
         {"a folder",
          {"old", "new"},
          [](const Scene& s) { fs::create_directory(s.path("new.res")); }},
         {"the old results file itself", {"new", "new"}, [](const Scene&) {}},
     };
+#ifdef _WIN32
+    // Windows makes symbolic links only with a privilege (and neither MinGW's std::filesystem nor
+    // Wine makes them): a hard link stands in, and letter case gives the name another spelling.
+    cases.push_back({"a hard link to a file", {"old", "new"}, [](const Scene& s) {
+                         s.write("target", "kept\n");
+                         fs::create_hard_link(s.path("target"), s.path("new.res"));
+                     }});
+    cases.push_back({"the name in other letter case", {"old", "new"}, [](const Scene& s) {
+                         s.write("NEW.res", "kept\n");
+                     }});
+#else
+    cases.push_back({"a dangling link", {"old", "new"}, [](const Scene& s) {
+                         fs::create_symlink(s.path("nowhere"), s.path("new.res"));
+                     }});
+    cases.push_back({"a link to a file", {"old", "new"}, [](const Scene& s) {
+                         s.write("target", "kept\n");
+                         fs::create_symlink(s.path("target"), s.path("new.res"));
+                     }});
+#endif
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Scene scene;
@@ -314,7 +337,7 @@ TEST(RestartCli, NeverWritesToAnExistingEntry) {
         c.prepare(scene);
         const auto before = scene.snapshot();
         ProgramRun result = scene.run(c.arguments);
-        EXPECT_EQ(result.output, alreadyExists("new.res"));
+        EXPECT_EQ(result.output, nativeText(alreadyExists("new.res")));
         EXPECT_EQ(result.exitStatus, 1);
         EXPECT_EQ(scene.snapshot(), before);
     }
@@ -324,7 +347,7 @@ TEST(RestartCli, LooksForTheOldResultsFileBeforeTheNewName) {
     Scene scene;
     scene.write("new.res", "kept\n");
     ProgramRun result = scene.run({"old", "new"});
-    EXPECT_EQ(result.output, "\nError, file old.res does not exist\n");
+    EXPECT_EQ(result.output, nativeText("\nError, file old.res does not exist\n"));
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(scene.read("new.res"), "kept\n");
 }
@@ -333,7 +356,8 @@ TEST(RestartCli, ReportsARestartFileThatCannotBeCreated) {
     Scene scene;
     scene.write("old.res", kDataLine + "\n");
     ProgramRun result = scene.run({"old", "missing/new.tvm"});
-    EXPECT_EQ(result.output, "\nError, can not create new restart file missing/new.res\n");
+    EXPECT_EQ(result.output,
+              nativeText("\nError, can not create new restart file missing/new.res\n"));
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(scene.entries(), std::vector<std::string>{"old.res"});
 }
@@ -376,7 +400,7 @@ TEST(RestartCli, CopiesTheBoundaryResultsAfterTheCommentBlock) {
         Scene scene;
         scene.write("old.res", c.oldResults);
         ProgramRun result = scene.run({"old", "new"});
-        EXPECT_EQ(result.output, completed("new.res"));
+        EXPECT_EQ(result.output, nativeText(completed("new.res")));
         EXPECT_EQ(result.exitStatus, 0);
         EXPECT_EQ(scene.read("new.res"), kCommentBlock + c.copied);
         EXPECT_EQ(scene.read("old.res"), c.oldResults);
@@ -412,7 +436,7 @@ TEST(RestartCli, CopiesLongLinesWhole) {
         Scene scene;
         scene.write("old.res", c.oldResults);
         ProgramRun result = scene.run({"old", "new"});
-        EXPECT_EQ(result.output, completed("new.res"));
+        EXPECT_EQ(result.output, nativeText(completed("new.res")));
         EXPECT_EQ(result.exitStatus, 0);
         const std::string written = scene.read("new.res");
         // Compared without printing: a mismatch would print lines of many kilobytes.
@@ -434,12 +458,17 @@ TEST(RestartCli, ReportsAnOldResultsFileThatCannotBeRead) {
         fs::create_directory(scene.path(folderName));
         ProgramRun result = scene.run({"old", "new"});
         EXPECT_EQ(result.output,
-                  progress("new.res") + "Error, can not read old results file " + oldName + "\n");
+                  nativeText(progress("new.res") + "Error, can not read old results file " +
+                             oldName + "\n"));
         EXPECT_EQ(result.exitStatus, 1);
         EXPECT_EQ(scene.entries(), std::vector<std::string>{folderName});
     }
 }
 
+#ifndef _WIN32
+// Not on Windows: it has no limit on the size of a program's files, and Wine does not enforce the
+// byte-range locks that would make a write fail there. The library test
+// WriteRestartFile.RemovesAnIncompleteRestartFile makes the writes fail another way, everywhere.
 TEST(RestartCli, RemovesARestartFileThatCouldNotBeWritten) {
     Scene scene;
     std::string oldResults = "* solved\n";
@@ -449,11 +478,12 @@ TEST(RestartCli, RemovesARestartFileThatCouldNotBeWritten) {
     scene.write("old.res", oldResults);
     ProgramRun result = scene.runWithFileSizeLimit({"old", "new.tvm"});
     EXPECT_EQ(result.output,
-              progress("new.res") + "Error, can not write new restart file new.res\n");
+              nativeText(progress("new.res") + "Error, can not write new restart file new.res\n"));
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(scene.entries(), std::vector<std::string>{"old.res"});
     EXPECT_EQ(scene.read("old.res"), oldResults);
 }
+#endif
 
 } // namespace
 } // namespace talverin

@@ -73,5 +73,26 @@ TEST(CopyBoundaryResults, CopiesWholeLinesAcrossBlockBoundaries) {
     }
 }
 
+// The writes fail here because the restart file's handle is open for reading only, which every
+// platform refuses; the program itself is run with a file-size limit in RestartCli.
+TEST(WriteRestartFile, RemovesAnIncompleteRestartFile) {
+    ScratchFolder folder;
+    const auto oldName = (folder / "old.res").string();
+    const auto newName = (folder / "new.res").string();
+    const std::string oldResults = "* solved\n    1  0.0  0.0  0.0\n";
+    writeFileBytes(oldName, oldResults);
+    CreateResult created = createNewFile(newName);
+    ASSERT_EQ(created.outcome, CreateOutcome::Created);
+    ASSERT_TRUE(created.file.close());
+    auto oldFile = openForReading(oldName);
+    auto newFileForReading = openForReading(newName);
+    ASSERT_TRUE(oldFile && newFileForReading);
+    OldResultsFile oldResultsFile{oldName, TextReader(std::move(*oldFile))};
+    NewResultsFile newResultsFile{newName, TextWriter(std::move(*newFileForReading))};
+    EXPECT_FALSE(writeRestartFile(oldResultsFile, newResultsFile));
+    EXPECT_FALSE(std::filesystem::exists(newName));
+    EXPECT_EQ(readFileBytes(oldName), oldResults);
+}
+
 } // namespace
 } // namespace talverin

@@ -2,7 +2,9 @@
 // on pipes, and standard input on NUL.
 #include "support/program_run.h"
 
-#define NOMINMAX // std::min, not the macro
+#ifndef NOMINMAX // std::min, not the macro (the C++ library may have asked already)
+#define NOMINMAX
+#endif
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 

@@ -27,12 +27,28 @@ TEST(TextWriter, WritesTextWithTheNativeLineEnd) {
     EXPECT_EQ(readFileBytes(name), "abc" + end + "a text longer than the buffer" + end);
 }
 
+#ifndef _WIN32
+// Not on Windows, which has no device that fails every write (NUL takes everything); the test
+// below makes the writes fail on every platform.
 TEST(TextWriter, ReportsAFailedWrite) {
     auto file = openForWriting("/dev/full");
     ASSERT_TRUE(file.has_value());
     TextWriter writer(std::move(*file));
     writer.write("anything");
     EXPECT_FALSE(writer.close());
+}
+#endif
+
+TEST(TextWriter, ReportsAWriteToAFileOpenForReading) {
+    ScratchFolder folder;
+    auto name = (folder / "in.txt").string();
+    testing::writeFileBytes(name, "kept");
+    auto file = openForReading(name);
+    ASSERT_TRUE(file.has_value());
+    TextWriter writer(std::move(*file));
+    writer.write("anything");
+    EXPECT_FALSE(writer.close());
+    EXPECT_EQ(readFileBytes(name), "kept");
 }
 
 TEST(PlatformFile, CreateNewFileNeverTouchesAnExistingEntry) {
@@ -57,6 +73,9 @@ TEST(PlatformFile, DiscardRemovesOnlyTheFileThatWasWritten) {
     EXPECT_FALSE(std::filesystem::exists(name));
 }
 
+#ifndef _WIN32
+// Not on Windows: it makes symbolic links only with a privilege, and neither MinGW's
+// std::filesystem nor Wine makes them.
 TEST(PlatformFile, DiscardThroughALinkEmptiesTheFileAndKeepsTheLink) {
     ScratchFolder folder;
     auto target = folder / "target.pts";
@@ -67,6 +86,7 @@ TEST(PlatformFile, DiscardThroughALinkEmptiesTheFileAndKeepsTheLink) {
     discardIncompleteOutput((folder / "link.pts").string(), *written);
     EXPECT_EQ(readFileBytes(target), "");
 }
+#endif
 
 } // namespace
 } // namespace talverin

@@ -1,0 +1,36 @@
+# The tests of the Windows build, run under Wine (the toolchain file's emulator): GoogleTest built
+# from the sources of Debian's googletest package with the same toolchain (libgtest-dev is built
+# for Linux), a Wine prefix made ready at configure time, and room for Wine's start in test
+# discovery.
+if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
+    message(FATAL_ERROR "The Windows tests run under Wine, which was not found (Debian: wine)")
+endif()
+
+set(TALVERIN_GOOGLETEST_SOURCE /usr/src/googletest/googletest CACHE PATH
+    "GoogleTest's sources (Debian package googletest), built for the Windows tests")
+if(NOT EXISTS ${TALVERIN_GOOGLETEST_SOURCE}/CMakeLists.txt)
+    message(FATAL_ERROR "GoogleTest's sources are not in ${TALVERIN_GOOGLETEST_SOURCE} "
+        "(Debian: googletest)")
+endif()
+set(INSTALL_GTEST OFF CACHE BOOL "GoogleTest is not part of the installed programs" FORCE)
+add_subdirectory(${TALVERIN_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+foreach(library gtest gtest_main) # named as find_package(GTest) names them
+    if(NOT TARGET GTest::${library})
+        add_library(GTest::${library} ALIAS ${library})
+    endif()
+endforeach()
+
+# A new prefix takes Wine several seconds to set up; done once here, before the first test
+# executable is listed, it keeps the first discoveries from running into their time limit.
+set(TALVERIN_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
+if(NOT EXISTS ${TALVERIN_WINE_PREFIX}/system.reg)
+    message(STATUS "Preparing the Wine prefix ${TALVERIN_WINE_PREFIX}")
+    execute_process(COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot --init
+        RESULT_VARIABLE wineboot_status OUTPUT_QUIET ERROR_QUIET)
+    if(NOT wineboot_status EQUAL 0 OR NOT EXISTS ${TALVERIN_WINE_PREFIX}/system.reg)
+        message(FATAL_ERROR "Wine could not prepare ${TALVERIN_WINE_PREFIX}")
+    endif()
+endif()
+
+# Each listing of a test executable starts Wine; on a busy two-core machine that can take long.
+set(TALVERIN_DISCOVERY_TIMEOUT 300)

@@ -1,0 +1,27 @@
+// The texts the programs write, as this platform writes them: points files and restart files end
+// their lines with the native line end, and standard output in text mode turns each "\n" into the
+// same line end (CR LF on Windows).
+#pragma once
+
+#include "textstream/platform_file.h"
+
+#include <string>
+#include <string_view>
+
+namespace talverin::testing {
+
+// `text` with each "\n" as the platform's line end.
+inline std::string nativeText(std::string_view text) {
+    std::string native;
+    native.reserve(text.size());
+    for (char c : text) {
+        if (c == '\n') {
+            native += kNativeLineEnd;
+        } else {
+            native += c;
+        }
+    }
+    return native;
+}
+
+} // namespace talverin::testing
