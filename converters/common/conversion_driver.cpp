@@ -4,6 +4,7 @@
 #include "textstream/console.h"
 #include "textstream/text_writer.h"
 
+#include <cmath>
 #include <utility>
 
 namespace talverin {
@@ -31,25 +32,34 @@ void copyLocations(const ConverterProfile& profile, TextReader& input, TextWrite
         if (!location) {
             return;
         }
-        char* end = formatPointLine(line, *location, offset);
-        output.write({line, static_cast<std::size_t>(end - line)});
-        output.writeLineEnd();
+        if (auto shifted = shiftLocation(*location, offset)) {
+            char* end = formatPointLine(line, *shifted);
+            output.write({line, static_cast<std::size_t>(end - line)});
+            output.writeLineEnd();
+        }
     }
 }
 
 } // namespace
 
-char* formatPointLine(char* out, const NueLocation& location, const NueOffset& offset) {
+std::optional<NueLocation> shiftLocation(const NueLocation& location, const NueOffset& offset) {
     // Each sum is formed and stored in single precision; the offset is always added, so a zero up
-    // from a zero depth prints 0, not -0.
-    const float north = offset.north + location.north;
-    const float up = offset.up + location.up;
-    const float east = offset.east + location.east;
-    out = formatNumber(out, north);
+    // from a zero depth gives 0, not -0. Sums of finite values are never nan, only infinite.
+    const NueLocation shifted{offset.north + location.north, offset.up + location.up,
+                              offset.east + location.east};
+    if (!std::isfinite(shifted.north) || !std::isfinite(shifted.up) ||
+        !std::isfinite(shifted.east)) {
+        return std::nullopt;
+    }
+    return shifted;
+}
+
+char* formatPointLine(char* out, const NueLocation& shifted) {
+    out = formatNumber(out, shifted.north);
     *out++ = ' ';
-    out = formatNumber(out, up);
+    out = formatNumber(out, shifted.up);
     *out++ = ' ';
-    return formatNumber(out, east);
+    return formatNumber(out, shifted.east);
 }
 
 int convertEvents(const ConverterProfile& profile, const std::string& inputName,

@@ -8,6 +8,7 @@
 #include "converters/common/converter_profile.h"
 #include "converters/common/number_format.h"
 
+#include <optional>
 #include <string>
 
 namespace talverin {
@@ -18,9 +19,15 @@ namespace talverin {
 int convertEvents(const ConverterProfile& profile, const std::string& inputName,
                   const std::string& outputName, const NueOffset& offset);
 
-// One points-file line for `location` shifted by `offset`, without its line end. Each coordinate is
-// one single-precision addition. `out` has room for kMaxPointLineLength characters.
+// `location` shifted by `offset`, each coordinate one single-precision addition. Nothing when a
+// sum lies beyond single precision: an offset can carry a coordinate that fits past the largest
+// value (about 3.4e38), and such an event passes over like a line whose own coordinate is too
+// large, so that no "inf" ever reaches a points file.
+std::optional<NueLocation> shiftLocation(const NueLocation& location, const NueOffset& offset);
+
+// One points-file line for a shifted location, without its line end. `out` has room for
+// kMaxPointLineLength characters.
 inline constexpr std::size_t kMaxPointLineLength = 3 * kMaxFormattedLength + 2;
-char* formatPointLine(char* out, const NueLocation& location, const NueOffset& offset);
+char* formatPointLine(char* out, const NueLocation& shifted);
 
 } // namespace talverin

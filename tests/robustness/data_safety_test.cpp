@@ -1,0 +1,563 @@
+// Faults arranged around the built programs: standard output that cannot be written, a full
+// device, inputs that are gone or unreadable, files and folders the user may not write, and the
+// input reached under other names. Whatever happens, no file is lost, none is left half-written
+// looking complete, the program says what went wrong and its exit status is not 0.
+//
+// The cases already run by the command-line tests of each program (tests/converters,
+// tests/restart) are not repeated here.
+#include "fault_run.h"
+#include "support/program_run.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace talverin {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Fault;
+using testing::FaultRun;
+using testing::ScratchFolder;
+using testing::StandardOutput;
+
+// A converter with one event line of its format and the points-file line that it gives.
+struct Converter {
+    std::string name;
+    std::string program;
+    std::string extension;
+    std::string formatWord;
+    std::string eventLine;
+    std::string point;       // the points-file line it gives
+    std::string raisedPoint; // the same with -t 0 1 0
+};
+
+const Converter kNorite{"norite",
+                        NORITE_PROGRAM,
+                        ".grc",
+                        "MP250",
+                        "  17  14:02:33.51    1250.5  2310.25  845   1.2  0.35",
+                        "2310.25 -845 1250.5\n",
+                        "2310.25 -844 1250.5\n"};
+const Converter kDacite{"dacite",
+                        DACITE_PROGRAM,
+                        ".spa",
+                        "spa",
+                        "word1 word2 0.5 10234.5 5120.75 1893.2 1 2 3 4 5 6 7 8",
+                        "10234.5 -1893.2 5120.75\n",
+                        "10234.5 -1892.2 5120.75\n"};
+const Converter kGneiss{"gneiss",
+                        GNEISS_PROGRAM,
+                        ".rdb",
+                        "rdb",
+                        "word1 word2 word3 10234.5 5120.75 1893.2 word7 2.5 17 word10",
+                        "10234.5 -1893.2 5120.75\n",
+                        "10234.5 -1892.2 5120.75\n"};
+const Converter* const kConverters[] = {&kNorite, &kDacite, &kGneiss};
+
+const std::string kRestart = RESTART_PROGRAM;
+const std::string kDataLine = "    12  1250.0  -845.0  2310.0  -12.5  -30.1  -18.7  2.4  -0.8";
+
+std::string progress(const std::string& input, const std::string& output) {
+    return "- reading the " + input + " file\n- writing the " + output + " file\n";
+}
+
+// A scratch folder with helpers to fill it and to describe what it holds.
+class Folder {
+public:
+    const fs::path& path() const { return folder_.path(); }
+    fs::path operator/(const std::string& name) const { return folder_ / name; }
+    void write(const std::string& name, const std::string& bytes) const {
+        testing::writeFileBytes(folder_ / name, bytes);
+    }
+    std::string read(const std::string& name) const {
+        return testing::readFileBytes(folder_ / name);
+    }
+    void link(const std::string& target, const std::string& name) const {
+        fs::create_symlink(target, folder_ / name);
+    }
+    // Every entry, sorted, with what it holds: a file's bytes, a link's target, or "folder".
+    std::vector<std::string> snapshot() const {
+        std::vector<std::string> described;
+        for (const auto& entry : fs::recursive_directory_iterator(folder_.path())) {
+            const auto name = fs::relative(entry.path(), folder_.path()).string();
+            const auto status = fs::symlink_status(entry.path());
+            if (fs::is_symlink(status)) {
+                described.push_back(name + " -> " + fs::read_symlink(entry.path()).string());
+            } else if (fs::is_directory(status)) {
+                described.push_back(name + " folder");
+            } else {
+                described.push_back(name + ": " + testing::readFileBytes(entry.path()));
+            }
+        }
+        std::sort(described.begin(), described.end());
+        return described;
+    }
+
+private:
+    ScratchFolder folder_;
+};
+
+FaultRun run(const std::string& program, const std::vector<std::string>& arguments,
+             const Folder& folder, const Fault& fault = {}) {
+    FaultRun result = testing::runWithFault(program, arguments, folder.path(), fault);
+    EXPECT_EQ(result.errors, "") << "the program wrote to standard error";
+    return result;
+}
+
+// --- Standard output that cannot be written -------------------------------------------------
+
+struct UnwritableOutputCase {
+    std::string what;
+    std::string program;
+    std::vector<std::string> arguments;
+    std::function<void(const Folder&)> prepare;
+    int exitStatus;           // the status with standard output lost
+    std::string written;      // a file the run must still write completely, or ""
+    std::string writtenBytes; // what that file holds
+};
+
+// A run whose messages are lost never ends with 0: a run that would have succeeded ends with 1,
+// one that fails keeps its own status. The files are written as in any other run.
+TEST(UnwritableStandardOutput, NeverEndsWithSuccess) {
+    std::vector<UnwritableOutputCase> cases;
+    for (const Converter* converter : kConverters) {
+        const Converter& c = *converter;
+        const auto withInput = [c](const Folder& folder) {
+            folder.write("events" + c.extension, c.eventLine + "\n");
+        };
+        cases.push_back({c.name + " help screen", c.program, {}, {}, 1, "", ""});
+        cases.push_back(
+            {c.name + " conversion", c.program, {"events"}, withInput, 1, "events.pts", c.point});
+        cases.push_back({c.name + " translated conversion",
+                         c.program,
+                         {"-t", "0", "1", "0", "events", "out"},
+                         withInput,
+                         1,
+                         "out.pts",
+                         c.raisedPoint});
+        cases.push_back({c.name + " missing input", c.program, {"missing"}, {}, 1, "", ""});
+        cases.push_back({c.name + " syntax error",
+                         c.program,
+                         {"-t", "x", "0", "0", "events"},
+                         withInput,
+                         2,
+                         "",
+                         ""});
+        cases.push_back(
+            {c.name + " no file name", c.program, {"-t", "1", "2", "3"}, {}, 2, "", ""});
+    }
+    const auto withOld = [](const Folder& folder) { folder.write("old.res", kDataLine + "\n"); };
+    cases.push_back({"restart help screen", kRestart, {}, {}, 1, "", ""});
+    cases.push_back(
+        {"restart help screen for one argument", kRestart, {"old"}, withOld, 2, "", ""});
+    cases.push_back({"restart run", kRestart, {"old", "new"}, withOld, 1, "new.res", ""});
+    cases.push_back({"restart missing old file", kRestart, {"missing", "new"}, {}, 1, "", ""});
+    cases.push_back({"restart existing new file", kRestart, {"old", "old"}, withOld, 1, "", ""});
+
+    for (StandardOutput output : {StandardOutput::Full, StandardOutput::Closed}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what + (output == StandardOutput::Full ? ", /dev/full" : ", closed"));
+            Folder folder;
+            if (c.prepare) {
+                c.prepare(folder);
+            }
+            const auto before = folder.snapshot();
+            FaultRun result = run(c.program, c.arguments, folder, {.output = output});
+            EXPECT_EQ(result.exitStatus, c.exitStatus);
+            if (c.written.empty()) {
+                EXPECT_EQ(folder.snapshot(), before);
+            } else if (c.program == kRestart) {
+                // The comment block and the one data line: no message has strayed into the file.
+                const std::string restartFile = folder.read(c.written);
+                EXPECT_TRUE(restartFile.ends_with("|\n" + kDataLine + "\n")) << restartFile;
+                EXPECT_EQ(std::count(restartFile.begin(), restartFile.end(), '\n'), 16);
+                EXPECT_EQ(folder.read("old.res"), kDataLine + "\n");
+            } else {
+                EXPECT_EQ(folder.read(c.written), c.writtenBytes);
+            }
+        }
+    }
+}
+
+// --- Output on a full device, or too large for the file-size limit -----------------------------
+
+constexpr long kFileSizeLimit = 512;
+
+std::string manyEvents(const Converter& converter) {
+    std::string events;
+    for (int i = 0; i < 200; ++i) {
+        events += converter.eventLine + "\n";
+    }
+    return events;
+}
+
+TEST(FullDevice, ConverterReportsItAndLeavesTheDevice) {
+    for (const Converter* converter : {&kDacite, &kGneiss}) { // norite: its own tests
+        const Converter& c = *converter;
+        SCOPED_TRACE(c.name);
+        Folder folder;
+        folder.write("big" + c.extension, manyEvents(c));
+        folder.link("/dev/full", "full.pts");
+        const auto before = folder.snapshot();
+        FaultRun result = run(c.program, {"big", "full"}, folder);
+        EXPECT_EQ(result.output, "\n" + progress("big" + c.extension, "full.pts") +
+                                     "Error, can not write the full.pts pts file, aborting\n");
+        EXPECT_EQ(result.exitStatus, 1);
+        EXPECT_EQ(folder.snapshot(), before);
+    }
+}
+
+TEST(FullDevice, ConverterRemovesThePointsFileItCouldNotComplete) {
+    for (const Converter* converter : {&kDacite, &kGneiss}) { // norite: its own tests
+        const Converter& c = *converter;
+        SCOPED_TRACE(c.name);
+        Folder folder;
+        folder.write("big" + c.extension, manyEvents(c));
+        const auto before = folder.snapshot();
+        FaultRun result = run(c.program, {"big"}, folder, {.fileSizeLimit = kFileSizeLimit});
+        EXPECT_EQ(result.output, "\n" + progress("big" + c.extension, "big.pts") +
+                                     "Error, can not write the big.pts pts file, aborting\n");
+        EXPECT_EQ(result.exitStatus, 1);
+        EXPECT_EQ(folder.snapshot(), before);
+    }
+}
+
+// A points file reached through a link is emptied, not removed: removing the link would leave
+// the half-written file behind it looking complete.
+TEST(FullDevice, ConverterEmptiesAPointsFileReachedThroughALink) {
+    for (const Converter* converter : kConverters) {
+        const Converter& c = *converter;
+        SCOPED_TRACE(c.name);
+        Folder folder;
+        folder.write("big" + c.extension, manyEvents(c));
+        fs::create_directory(folder / "results");
+        folder.write("results/block.pts", "an older points file\n");
+        folder.link("results/block.pts", "out.pts");
+        FaultRun result = run(c.program, {"big", "out"}, folder, {.fileSizeLimit = kFileSizeLimit});
+        EXPECT_EQ(result.output, "\n" + progress("big" + c.extension, "out.pts") +
+                                     "Error, can not write the out.pts pts file, aborting\n");
+        EXPECT_EQ(result.exitStatus, 1);
+        EXPECT_EQ(folder.read("results/block.pts"), "");
+        EXPECT_EQ(fs::read_symlink(folder / "out.pts"), "results/block.pts");
+    }
+}
+
+// --- Inputs that are gone ----------------------------------------------------------------------
+
+TEST(VanishedInput, IsReportedAndNothingIsCreated) {
+    for (const Converter* converter : kConverters) {
+        const Converter& c = *converter;
+        SCOPED_TRACE(c.name);
+        Folder folder;
+        folder.link("moved-away" + c.extension, "events" + c.extension); // its file is gone
+        const auto before = folder.snapshot();
+        FaultRun result = run(c.program, {"events", "out"}, folder);
+        EXPECT_EQ(result.output, "\nError, can not find the events" + c.extension + " " +
+                                     c.formatWord + " file for reading, aborting\n");
+        EXPECT_EQ(result.exitStatus, 1);
+        EXPECT_EQ(folder.snapshot(), before);
+    }
+    Folder folder;
+    folder.link("moved-away.res", "old.res");
+    const auto before = folder.snapshot();
+    FaultRun result = run(kRestart, {"old", "new"}, folder);
+    EXPECT_EQ(result.output, "\nError, file old.res does not exist\n");
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(folder.snapshot(), before);
+}
+
+// --- Permissions, enforced by running as an unprivileged user ----------------------------------
+
+// The program copied where the unprivileged user may run it, whatever folder it was built in.
+class UnprivilegedProgram {
+public:
+    explicit UnprivilegedProgram(const std::string& program)
+        : path_(folder_ / fs::path(program).filename().string()) {
+        fs::copy_file(program, path_);
+        fs::permissions(folder_.path(), fs::perms::owner_all | fs::perms::group_read |
+                                            fs::perms::group_exec | fs::perms::others_read |
+                                            fs::perms::others_exec);
+    }
+    std::string path() const { return path_.string(); }
+
+private:
+    ScratchFolder folder_;
+    fs::path path_;
+};
+
+// Gives `name` to the user that unprivileged runs take, with exactly `permissions`.
+void handOver(const fs::path& name, fs::perms permissions) {
+    if (testing::unprivilegedRunsChangeUser()) {
+        ASSERT_EQ(::lchown(name.c_str(), testing::kUnprivilegedId, testing::kUnprivilegedId), 0);
+    }
+    fs::permissions(name, permissions);
+}
+
+constexpr fs::perms kReadOnly =
+    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+constexpr fs::perms kOpenFolder = fs::perms::owner_all | fs::perms::group_read |
+                                  fs::perms::group_exec | fs::perms::others_read |
+                                  fs::perms::others_exec;
+constexpr fs::perms kClosedFolder = fs::perms::owner_read | fs::perms::owner_exec |
+                                    fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec;
+
+struct PermissionCase {
+    std::string what;
+    std::vector<std::string> arguments;
+    std::function<void(const Folder&)> prepare; // files and folder handed to the user
+    std::string output;                         // after the opening empty line
+};
+
+void runPermissionCases(const std::string& program, const std::vector<PermissionCase>& cases) {
+    const UnprivilegedProgram copy(program);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Folder folder;
+        handOver(folder.path(), kOpenFolder);
+        c.prepare(folder);
+        const auto before = folder.snapshot();
+        FaultRun result = run(copy.path(), c.arguments, folder, {.unprivileged = true});
+        EXPECT_EQ(result.output, "\n" + c.output);
+        EXPECT_EQ(result.exitStatus, 1);
+        EXPECT_EQ(folder.snapshot(), before);
+    }
+}
+
+TEST(Permissions, ConverterKeepsAReadOnlyPointsFileAndReportsWhatItCannotOpen) {
+    for (const Converter* converter : kConverters) {
+        const Converter& c = *converter;
+        SCOPED_TRACE(c.name);
+        const std::string input = "events" + c.extension;
+        const auto readableInput = [c, input](const Folder& folder) {
+            folder.write(input, c.eventLine + "\n");
+            handOver(folder / input, kReadOnly);
+        };
+        runPermissionCases(
+            c.program, {
+                           {"a read-only points file",
+                            {"events"},
+                            [readableInput](const Folder& folder) {
+                                readableInput(folder);
+                                folder.write("events.pts", "an older points file\n");
+                                handOver(folder / "events.pts", kReadOnly);
+                            },
+                            "Error, can not open the events.pts pts file for writing, aborting\n"},
+                           {"a folder the user may not write in",
+                            {"events"},
+                            [readableInput](const Folder& folder) {
+                                readableInput(folder);
+                                handOver(folder.path(), kClosedFolder);
+                            },
+                            "Error, can not open the events.pts pts file for writing, aborting\n"},
+                           {"an input the user may not read",
+                            {"events"},
+                            [c, input](const Folder& folder) {
+                                folder.write(input, c.eventLine + "\n");
+                                handOver(folder / input, fs::perms::none);
+                            },
+                            "Error, can not find the " + input + " " + c.formatWord +
+                                " file for reading, aborting\n"},
+                       });
+    }
+}
+
+TEST(Permissions, RestartReportsWhatItCannotOpenOrCreate) {
+    const auto readableOld = [](const Folder& folder) {
+        folder.write("old.res", kDataLine + "\n");
+        handOver(folder / "old.res", kReadOnly);
+    };
+    runPermissionCases(kRestart,
+                       {
+                           {"a folder the user may not write in",
+                            {"old", "new"},
+                            [readableOld](const Folder& folder) {
+                                readableOld(folder);
+                                handOver(folder.path(), kClosedFolder);
+                            },
+                            "Error, can not create new restart file new.res\n"},
+                           {"an old results file the user may not read",
+                            {"old", "new"},
+                            [](const Folder& folder) {
+                                folder.write("old.res", kDataLine + "\n");
+                                handOver(folder / "old.res", fs::perms::none);
+                            },
+                            "Error, file old.res does not exist\n"},
+                           {"a read-only file of the new name",
+                            {"old", "new"},
+                            [readableOld](const Folder& folder) {
+                                readableOld(folder);
+                                folder.write("new.res", "kept\n");
+                                handOver(folder / "new.res", kReadOnly);
+                            },
+                            "Error, new restart file new.res already exists, delete this file\n"},
+                       });
+}
+
+// --- The input reached under another name ------------------------------------------------------
+
+struct SpellingCase {
+    std::string what;
+    std::vector<const Converter*> converters; // those whose own tests do not already run it
+    std::function<void(const Folder&, const std::string& input)> prepare;
+    std::vector<std::string> arguments; // "@" stands for the folder's absolute name
+    std::string output;                 // the points-file name in the message
+};
+
+std::vector<std::string> spelled(std::vector<std::string> arguments, const Folder& folder) {
+    for (auto& argument : arguments) {
+        if (argument.starts_with('@')) {
+            argument = folder.path().string() + argument.substr(1);
+        }
+    }
+    return arguments;
+}
+
+TEST(SameFile, ConverterNeverWritesOverItsInputUnderAnotherName) {
+    const auto hardLink = [](const Folder& folder, const std::string& input) {
+        fs::create_hard_link(folder / input, folder / "hard.pts");
+    };
+    const auto folderLink = [](const Folder& folder, const std::string& input) {
+        fs::create_hard_link(folder / input, folder / "hard.pts");
+        folder.link(".", "alias");
+    };
+    const SpellingCase cases[] = {
+        {"a symbolic link",
+         {&kDacite, &kGneiss},
+         [](const Folder& folder, const std::string& input) { folder.link(input, "soft.pts"); },
+         {"events", "soft"},
+         "soft.pts"},
+        {"a chain of symbolic links",
+         {&kNorite, &kDacite, &kGneiss},
+         [](const Folder& folder, const std::string& input) {
+             folder.link(input, "first");
+             folder.link("first", "chain.pts");
+         },
+         {"events", "chain"},
+         "chain.pts"},
+        {"a hard link through a linked folder",
+         {&kNorite, &kDacite, &kGneiss},
+         folderLink,
+         {"events", "alias/hard"},
+         "alias/hard.pts"},
+        {"the input through a linked folder",
+         {&kNorite, &kDacite, &kGneiss},
+         folderLink,
+         {"alias/events", "hard"},
+         "hard.pts"},
+        {"a hard link spelled with ..",
+         {&kNorite, &kDacite, &kGneiss},
+         [hardLink](const Folder& folder, const std::string& input) {
+             hardLink(folder, input);
+             fs::create_directory(folder / "sub");
+         },
+         {"events", "sub/../hard"},
+         "sub/../hard.pts"},
+        {"an absolute input name and a link",
+         {&kNorite, &kDacite, &kGneiss},
+         [](const Folder& folder, const std::string& input) {
+             folder.link((folder / input).string(), "soft.pts");
+         },
+         {"@/events", "soft"},
+         "soft.pts"},
+    };
+    for (const auto& c : cases) {
+        for (const Converter* converter : c.converters) {
+            SCOPED_TRACE(c.what + ", " + converter->name);
+            Folder folder;
+            const std::string input = "events" + converter->extension;
+            folder.write(input, converter->eventLine + "\n");
+            c.prepare(folder, input);
+            const auto before = folder.snapshot();
+            FaultRun result = run(converter->program, spelled(c.arguments, folder), folder);
+            EXPECT_EQ(result.output,
+                      "\nError, the " + c.output + " pts file is the input file, aborting\n");
+            EXPECT_EQ(result.exitStatus, 1);
+            EXPECT_EQ(folder.snapshot(), before);
+        }
+    }
+}
+
+// norite reads a name as given when such a file exists, so the points-file name can spell the
+// input's own name another way.
+TEST(SameFile, NoriteNeverWritesOverAnInputNamedLikeAPointsFile) {
+    struct Spelling {
+        std::vector<std::string> arguments; // "@" stands for the folder's absolute name
+        std::string output;
+    };
+    const Spelling spellings[] = {
+        {{"data.pts", "./data"}, "./data.pts"},   {{"data.pts", "sub/../data"}, "sub/../data.pts"},
+        {{"data.pts", "@/data"}, "@/data.pts"},   {{"alias/data.pts"}, "alias/data.pts"},
+        {{"@/data.pts", "data.pts"}, "data.pts"},
+    };
+    for (const auto& spelling : spellings) {
+        SCOPED_TRACE(::testing::PrintToString(spelling.arguments));
+        Folder folder;
+        folder.write("data.pts", kNorite.eventLine + "\n");
+        fs::create_directory(folder / "sub");
+        folder.link(".", "alias");
+        const auto before = folder.snapshot();
+        FaultRun result = run(kNorite.program, spelled(spelling.arguments, folder), folder);
+        EXPECT_EQ(result.output, "\nError, the " + spelled({spelling.output}, folder)[0] +
+                                     " pts file is the input file, aborting\n");
+        EXPECT_EQ(result.exitStatus, 1);
+        EXPECT_EQ(folder.snapshot(), before);
+    }
+}
+
+TEST(SameFile, RestartNeverWritesOverTheOldResultsFileUnderAnotherName) {
+    const std::pair<std::string, std::string> spellings[] = {
+        {"./old", "./old.res"}, {"sub/../old", "sub/../old.res"},   {"alias/old", "alias/old.res"},
+        {"@/old", "@/old.res"}, {"alias/old.tvm", "alias/old.res"},
+    };
+    for (const auto& [newName, restartName] : spellings) {
+        SCOPED_TRACE(newName);
+        Folder folder;
+        folder.write("old.res", "* solved\n" + kDataLine + "\n");
+        fs::create_directory(folder / "sub");
+        folder.link(".", "alias");
+        const auto before = folder.snapshot();
+        FaultRun result = run(kRestart, spelled({"old", newName}, folder), folder);
+        EXPECT_EQ(result.output, "\nError, new restart file " + spelled({restartName}, folder)[0] +
+                                     " already exists, delete this file\n");
+        EXPECT_EQ(result.exitStatus, 1);
+        EXPECT_EQ(folder.snapshot(), before);
+    }
+}
+
+// --- An offset that carries an event beyond single precision -----------------------------------
+
+// The sum of a coordinate and a -t offset can pass the largest single-precision value (about
+// 3.4e38) although both fit; such an event passes over like a line whose own coordinate is too
+// large, so that no "inf" reaches the points file. (MP250 coordinates stay below 99900, too small
+// to carry any offset past it.)
+TEST(OffsetBeyondSinglePrecision, PassesTheEventOver) {
+    const std::pair<const Converter*, std::string> files[] = {
+        {&kDacite, "w w 0 3e38 1 2 1 2 3 4 5 6 7 8\n"
+                   "w w 0 -3e38 1 2 1 2 3 4 5 6 7 8\n"
+                   "w w 0 1 3e38 -3e38 1 2 3 4 5 6 7 8\n"},
+        {&kGneiss, "w w w 3e38 1 2 w 1 2 w\n"
+                   "w w w -3e38 1 2 w 1 2 w\n"
+                   "w w w 1 3e38 -3e38 w 1 2 w\n"},
+    };
+    for (const auto& [converter, events] : files) {
+        SCOPED_TRACE(converter->name);
+        Folder folder;
+        folder.write("big" + converter->extension, events);
+        FaultRun result = run(converter->program, {"-t", "1e38", "3e38", "-1e38", "big"}, folder);
+        EXPECT_EQ(result.output, "\n- translating events (1e+38,3e+38,-1e+38) NUE\n" +
+                                     progress("big" + converter->extension, "big.pts") +
+                                     "- done\n\n");
+        EXPECT_EQ(result.exitStatus, 0);
+        EXPECT_EQ(folder.read("big.pts"), "-2e+38 3e+38 -1e+38\n");
+    }
+}
+
+} // namespace
+} // namespace talverin

@@ -1,0 +1,45 @@
+// Runs a built program with a fault arranged around it: standard output that cannot be written, a
+// limit on the size of the files it writes, or the identity of an unprivileged user, so that the
+// file permissions it meets are enforced even when the tests run as root.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace talverin::testing {
+
+enum class StandardOutput {
+    Captured, // a pipe whose contents the run returns
+    Full,     // /dev/full: every write fails as on a full device
+    Closed,   // no standard output at all
+};
+
+struct Fault {
+    StandardOutput output = StandardOutput::Captured;
+    // When set, no file the program writes may grow past this many bytes; a write beyond it fails
+    // (the signal it would raise is ignored) instead of ending the program.
+    long fileSizeLimit = -1;
+    // Runs the program as the unprivileged user and group 65534 (nobody) when the tests run as
+    // root; otherwise the tests' own user already meets the permissions.
+    bool unprivileged = false;
+};
+
+struct FaultRun {
+    int exitStatus = -1; // -1 when the program did not end normally
+    std::string output;  // standard output, when captured
+    std::string errors;  // standard error
+};
+
+// Runs `program` with `arguments` in `workingFolder` under `fault`, standard input empty.
+FaultRun runWithFault(const std::filesystem::path& program,
+                      const std::vector<std::string>& arguments,
+                      const std::filesystem::path& workingFolder, const Fault& fault);
+
+// The numeric user and group that unprivileged runs take.
+inline constexpr unsigned kUnprivilegedId = 65534;
+
+// True when runs with Fault::unprivileged change identity (the tests run as root).
+bool unprivilegedRunsChangeUser();
+
+} // namespace talverin::testing
