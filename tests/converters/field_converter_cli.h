@@ -193,6 +193,27 @@ TEST_P(FieldConverterCli, WritesAnEmptyPointsFileWhenNoLineIsAccepted) {
     EXPECT_EQ(read("none.pts"), "");
 }
 
+// Names beyond ASCII open, are compared and appear in the messages exactly as typed (in UTF-8).
+TEST_P(FieldConverterCli, HandlesNamesBeyondAscii) {
+    write(in("東区"), converter().eventLine + "\n");
+    ProgramRun converted = run({"東区", "Grube_Süd"});
+    EXPECT_EQ(converted.output, nativeText("\n" + progress(in("東区"), "Grube_Süd.pts") + kDone));
+    EXPECT_EQ(converted.exitStatus, 0);
+    EXPECT_EQ(read("Grube_Süd.pts"), nativeText(kWorkedPoint));
+
+    fs::create_hard_link(folder / in("東区"), folder / "東区_リンク.pts");
+    ProgramRun refused = run({"東区", "東区_リンク"});
+    EXPECT_EQ(refused.output,
+              nativeText("\nError, the 東区_リンク.pts pts file is the input file, aborting\n"));
+    EXPECT_EQ(refused.exitStatus, 1);
+    EXPECT_EQ(read(in("東区")), converter().eventLine + "\n");
+
+    ProgramRun missing = run({"Grube_Süd"});
+    EXPECT_EQ(missing.output, nativeText("\nError, can not find the " + in("Grube_Süd") + " " +
+                                         converter().formatWord + " file for reading, aborting\n"));
+    EXPECT_EQ(missing.exitStatus, 1);
+}
+
 std::string converterName(const ::testing::TestParamInfo<ConverterUnderTest>& info) {
     return info.param.name;
 }

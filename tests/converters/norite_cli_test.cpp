@@ -310,6 +310,34 @@ TEST_F(NoriteCli, ReportsAWriteErrorAndRemovesTheIncompleteFile) {
 }
 #endif
 
+// Names beyond ASCII open, are compared and appear in the messages exactly as typed (in UTF-8).
+TEST_F(NoriteCli, HandlesNamesBeyondAscii) {
+    write("Grube_Süd.grc", kEventLine + "\n");
+    ProgramRun converted = run({"Grube_Süd"});
+    EXPECT_EQ(converted.output,
+              nativeText("\n" + progress("Grube_Süd.grc", "Grube_Süd.pts") + kDone));
+    EXPECT_EQ(converted.exitStatus, 0);
+    EXPECT_EQ(read("Grube_Süd.pts"), nativeText("2310.25 -845 1250.5\n"));
+
+    ProgramRun named = run({"-t", "0", "1", "0", "Grube_Süd", "東区"});
+    EXPECT_EQ(named.output, nativeText("\n- translating events (0,1,0) NUE\n" +
+                                       progress("Grube_Süd.grc", "東区.pts") + kDone));
+    EXPECT_EQ(read("東区.pts"), nativeText("2310.25 -844 1250.5\n"));
+
+    fs::create_hard_link(folder / "Grube_Süd.grc", folder / "Süd_Verknüpfung.pts");
+    ProgramRun refused = run({"Grube_Süd", "Süd_Verknüpfung"});
+    EXPECT_EQ(refused.output, nativeText("\nError, the Süd_Verknüpfung.pts pts file is the input "
+                                         "file, aborting\n"));
+    EXPECT_EQ(refused.exitStatus, 1);
+    EXPECT_EQ(read("Grube_Süd.grc"), kEventLine + "\n");
+
+    ProgramRun missing = run({"Nördlich"});
+    EXPECT_EQ(
+        missing.output,
+        nativeText("\nError, can not find the Nördlich.grc MP250 file for reading, aborting\n"));
+    EXPECT_EQ(missing.exitStatus, 1);
+}
+
 TEST_F(NoriteCli, ReadsWindowsFilesAndAwkwardLines) {
     const std::string longLine = kEventLine + std::string(300, ' ') + kEventLine;
     write("mixed.grc", "* from a Windows machine\r\n" + kEventLine + "\r\n" + longLine + "\n" +

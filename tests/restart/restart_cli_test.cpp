@@ -140,7 +140,7 @@ public:
     std::vector<std::string> entries() const {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(folder_.path())) {
-            names.push_back(entry.path().filename().string());
+            names.push_back(testing::utf8Text(entry.path().filename()));
         }
         std::sort(names.begin(), names.end());
         return names;
@@ -341,6 +341,25 @@ TEST(RestartCli, NeverWritesToAnExistingEntry) {
         EXPECT_EQ(result.exitStatus, 1);
         EXPECT_EQ(scene.snapshot(), before);
     }
+}
+
+// Names beyond ASCII open and appear in the messages exactly as typed (in UTF-8).
+TEST(RestartCli, HandlesNamesBeyondAscii) {
+    Scene scene;
+    scene.write("Grube_Süd.res", "* solved\n" + kDataLine + "\n");
+    ProgramRun built = scene.run({"Grube_Süd", "東区.tvm"});
+    EXPECT_EQ(built.output, nativeText(completed("東区.res")));
+    EXPECT_EQ(built.exitStatus, 0);
+    EXPECT_EQ(scene.read("東区.res"), kCommentBlock + nativeLines({kDataLine}));
+
+    ProgramRun again = scene.run({"Grube_Süd", "東区"});
+    EXPECT_EQ(again.output, nativeText(alreadyExists("東区.res")));
+    EXPECT_EQ(again.exitStatus, 1);
+
+    ProgramRun missing = scene.run({"Nördlich", "neu"});
+    EXPECT_EQ(missing.output, nativeText("\nError, file Nördlich.res does not exist\n"));
+    EXPECT_EQ(missing.exitStatus, 1);
+    EXPECT_EQ(scene.entries(), (std::vector<std::string>{"Grube_Süd.res", "東区.res"}));
 }
 
 TEST(RestartCli, LooksForTheOldResultsFileBeforeTheNewName) {

@@ -88,5 +88,32 @@ TEST(PlatformFile, DiscardThroughALinkEmptiesTheFileAndKeepsTheLink) {
 }
 #endif
 
+// Names are UTF-8 text; beyond ASCII they open, keep their identity and are created and removed
+// as any other.
+TEST(PlatformFile, HandlesNamesBeyondAscii) {
+    ScratchFolder folder;
+    const std::string name = testing::utf8Text(folder / "Grube_Süd.pts");
+    const std::string other = testing::utf8Text(folder / "東区.pts");
+    auto file = openForWriting(name);
+    ASSERT_TRUE(file.has_value());
+    auto written = file->identity();
+    ASSERT_TRUE(written.has_value());
+    EXPECT_TRUE(file->writeAll("written"));
+    EXPECT_TRUE(file->close());
+    EXPECT_EQ(readFileBytes(folder / "Grube_Süd.pts"), "written");
+    EXPECT_EQ(identityOfName(name), written);
+    EXPECT_EQ(createNewFile(name).outcome, CreateOutcome::AlreadyExists);
+
+    CreateResult created = createNewFile(other);
+    ASSERT_EQ(created.outcome, CreateOutcome::Created);
+    EXPECT_TRUE(created.file.close());
+    EXPECT_TRUE(std::filesystem::exists(folder / "東区.pts"));
+    EXPECT_NE(identityOfName(other), written);
+
+    discardIncompleteOutput(name, *written);
+    EXPECT_FALSE(std::filesystem::exists(folder / "Grube_Süd.pts"));
+    EXPECT_TRUE(openForReading(other).has_value());
+}
+
 } // namespace
 } // namespace talverin
