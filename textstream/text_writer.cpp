@@ -6,8 +6,8 @@
 namespace talverin {
 
 TextWriter::TextWriter(FileHandle file, std::size_t bufferSize)
-    : file_(std::move(file)), capacity_(bufferSize), buffer_(new char[bufferSize]),
-      next_(buffer_.get()), end_(next_ + bufferSize) {}
+    : file_(std::move(file)), buffer_(new char[bufferSize]), next_(buffer_.get()),
+      end_(next_ + bufferSize) {}
 
 // Fills the buffer to the brim before each write, so that the system sees whole blocks.
 void TextWriter::writeSlow(std::string_view text) {

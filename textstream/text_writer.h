@@ -38,7 +38,6 @@ private:
     void flush();
 
     FileHandle file_;
-    std::size_t capacity_;
     std::unique_ptr<char[]> buffer_;
     char* next_;
     char* end_;
