@@ -1,0 +1,57 @@
+# The Windows build: the programs and tests cross-built with MinGW-w64, every test run under Wine,
+# both packages built, and a program run from each unpacked package. Sourced by .ci/run after the
+# native leg.
+ensure_packages cmake ninja-build googletest dpkg-dev g++-mingw-w64-x86-64-posix wine wine64
+
+windows_build=build/windows
+export WINEPREFIX="$PWD/$windows_build/wine-prefix" WINEDEBUG=-all
+
+echo "-- Windows: configure (MinGW-w64 toolchain, Wine prefix in the build tree)"
+cmake --preset windows --fresh
+
+# Wine's server and system processes are started here, apart: started by the first test, they
+# would hold that test's output pipe, and CTest would wait for them to end after every test.
+# Persistent for ten minutes after its last program, in case this leg stops early; ended below.
+wineserver -p600 </dev/null >/dev/null 2>&1
+wine cmd /c exit </dev/null >/dev/null 2>&1
+
+echo "-- Windows: build, every test under Wine but the exhaustive proof, zip archive"
+cmake --workflow --preset windows
+
+echo "-- Windows: the programs import system DLLs only"
+for program in "$windows_build"/converters/{norite,dacite,gneiss}/*.exe "$windows_build"/restart/*.exe; do
+    imports=$(x86_64-w64-mingw32-objdump -p "$program" | awk '/DLL Name:/ { print $3 }' | sort | tr '\n' ' ')
+    echo "$program: $imports"
+    if [[ "$imports" != "KERNEL32.dll msvcrt.dll " ]]; then
+        echo "unexpected imports in $program" >&2
+        exit 1
+    fi
+done
+
+echo "-- Debian package"
+cmake --workflow --preset deb --fresh
+
+scratch=$(mktemp -d)
+cp examples/block1.grc "$scratch/Grube_Süd.grc"
+
+echo "-- The Debian package, unpacked, converts the sample"
+dpkg -x build/release/talverin-tools_*_amd64.deb "$scratch/deb"
+for page in norite dacite gneiss restart; do
+    gzip -dc "$scratch/deb/usr/share/man/man1/$page.1.gz" | grep -q "^\.TH ${page^^} 1 "
+done
+mkdir "$scratch/linux" && cp "$scratch/Grube_Süd.grc" "$scratch/linux/"
+(cd "$scratch/linux" && "$scratch/deb/usr/bin/norite" -t 0 13255 0 Grube_Süd) | tee "$scratch/linux.out"
+printf '\n- translating events (0,13255,0) NUE\n- reading the Grube_Süd.grc file\n- writing the Grube_Süd.pts file\n- done\n\n' |
+    cmp - "$scratch/linux.out"
+
+echo "-- The zip archive, unpacked, converts the sample under Wine, with CR LF line ends"
+archive=$(echo "$PWD/$windows_build"/talverin-tools-*-windows-x86_64.zip)
+(cd "$scratch" && cmake -E tar xf "$archive")
+mkdir "$scratch/windows" && cp "$scratch/Grube_Süd.grc" "$scratch/windows/"
+(cd "$scratch/windows" && wine "$scratch"/talverin-tools-*-windows-x86_64/bin/norite.exe -t 0 13255 0 Grube_Süd) >"$scratch/windows.out"
+sed 's/$/\r/' "$scratch/linux.out" | cmp - "$scratch/windows.out"
+sed 's/$/\r/' "$scratch/linux/Grube_Süd.pts" | cmp - "$scratch/windows/Grube_Süd.pts"
+echo "the Windows program wrote the same points as the Linux one, with CR LF line ends"
+
+rm -rf "$scratch"
+wineserver -k
