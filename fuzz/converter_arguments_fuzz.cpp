@@ -1,0 +1,194 @@
+// Fuzz target: the converters' command line (scanArguments), on argument lists taken from the
+// input.
+//
+// The first byte of the input chooses the program (norite, dacite or gneiss); the rest, split at
+// NUL bytes, is the argument list. A "/" in an argument becomes "_", so that the names norite
+// tries to open stay inside the target's scratch folder, which holds a few files of the names
+// users give. The scan runs in-process: it prints nothing and never ends the program, so every
+// argument list is checked in the same process.
+//
+// The invariant: the scan gives what the README's rules for the command line give, written out
+// below step by step. -t takes the next three arguments as north, up and east, each read as a
+// number after white space (the characters after it ignored): an empty or blank one keeps the
+// value before it, one that is no number or too large for single precision is a syntax error, and
+// so is a missing one; every -t read in full gets its translation line. The first other argument
+// is the input name, the second the points-file name, and further ones are ignored. Default
+// extensions are appended to names that do not end in them exactly; norite first uses an input
+// name as given when a file of that name can be opened. With one name the points-file name is the
+// input name with its last three characters turned into "pts" (".pts" appended to a shorter one).
+#include "converters/common/converter_front_end.h"
+#include "fuzz/support/fuzz_support.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace talverin;
+using namespace talverin::fuzzing;
+
+std::optional<NueLocation> noReader(TextReader&) {
+    return std::nullopt;
+}
+
+ConverterProfile profile(std::string_view name, std::string_view extension, std::string_view word,
+                         bool tryInputNameAsGiven) {
+    return {.programName = name,
+            .inputExtension = extension,
+            .formatWord = word,
+            .tryInputNameAsGiven = tryInputNameAsGiven,
+            .helpText = "",
+            .creditLines = "",
+            .readNextLocation = noReader};
+}
+
+const ConverterProfile kProfiles[] = {
+    profile("norite", ".grc", "MP250", true),
+    profile("dacite", ".spa", "spa", false),
+    profile("gneiss", ".rdb", "rdb", false),
+};
+
+// Files that exist in the scratch folder, so that norite's first try sometimes succeeds.
+const char* const kPresentFiles[] = {"block1", "ab", "a", "data.pts", "block1.GRC", "notes.txt"};
+
+bool sameBits(const NueOffset& a, const NueOffset& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+enum class ValueRead { Number, Blank, Invalid };
+
+// One -t value as the README describes it, read by the C library.
+ValueRead readValue(std::string_view argument, float& component) {
+    std::size_t at = 0;
+    while (at < argument.size() && isCSpace(argument[at])) {
+        ++at;
+    }
+    if (at == argument.size()) {
+        return ValueRead::Blank;
+    }
+    const std::size_t length = numberFormLength(argument.substr(at));
+    if (length == 0) {
+        return ValueRead::Invalid;
+    }
+    const float value = std::strtof(std::string(argument.substr(at, length)).c_str(), nullptr);
+    if (std::isinf(value)) {
+        return ValueRead::Invalid;
+    }
+    component = value;
+    return ValueRead::Number;
+}
+
+bool opensForReading(const std::string& name) {
+    const int descriptor = ::open(name.c_str(), O_RDONLY);
+    if (descriptor < 0) {
+        return false;
+    }
+    ::close(descriptor);
+    return true;
+}
+
+std::string withExtension(const std::string& name, std::string_view extension) {
+    return name.ends_with(extension) ? name : name + std::string(extension);
+}
+
+CommandLine expectedCommandLine(const ConverterProfile& program,
+                                const std::vector<std::string>& arguments) {
+    CommandLine expected;
+    NueOffset offset;
+    std::vector<std::string> names;
+    for (std::size_t at = 0; at < arguments.size(); ++at) {
+        if (!arguments[at].starts_with("-t")) {
+            names.push_back(arguments[at]);
+            continue;
+        }
+        for (float* component : {&offset.north, &offset.up, &offset.east}) {
+            if (++at == arguments.size() ||
+                readValue(arguments[at], *component) == ValueRead::Invalid) {
+                expected.usageError = "Syntax error in -t option, abort\n";
+                return expected;
+            }
+        }
+        expected.translations.push_back(offset);
+    }
+    if (names.empty()) {
+        expected.usageError = "Commandline Error, No " + std::string(program.formatWord) +
+                              " filename to convert was given\n";
+        return expected;
+    }
+    ConversionRequest request;
+    request.offset = offset;
+    request.inputName = program.tryInputNameAsGiven && opensForReading(names[0])
+                            ? names[0]
+                            : withExtension(names[0], program.inputExtension);
+    if (names.size() >= 2) {
+        request.outputName = withExtension(names[1], ".pts");
+    } else if (request.inputName.size() < 3) {
+        request.outputName = request.inputName + ".pts";
+    } else {
+        request.outputName = request.inputName.substr(0, request.inputName.size() - 3) + "pts";
+    }
+    expected.request = request;
+    return expected;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    const ScratchFiles& files = ScratchFiles::instance();
+    for (const char* name : kPresentFiles) {
+        files.write(name, "");
+    }
+    if (::chdir(files.folder().c_str()) != 0) {
+        std::abort();
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const auto [settings, text] = splitSettings(data, size);
+    const ConverterProfile& program = kProfiles[settings % 3];
+    std::vector<std::string> arguments;
+    if (!text.empty()) {
+        std::string_view rest = text;
+        for (;;) {
+            const std::size_t end = rest.find('\0');
+            std::string argument(rest.substr(0, end));
+            for (char& c : argument) {
+                c = c == '/' ? '_' : c;
+            }
+            arguments.push_back(std::move(argument));
+            if (end == std::string_view::npos) {
+                break;
+            }
+            rest.remove_prefix(end + 1);
+        }
+    }
+    std::vector<const char*> argv;
+    for (const auto& argument : arguments) {
+        argv.push_back(argument.c_str());
+    }
+
+    const CommandLine scanned = scanArguments(program, argv);
+    const CommandLine expected = expectedCommandLine(program, arguments);
+
+    FUZZ_CHECK(scanned.translations.size() == expected.translations.size());
+    for (std::size_t i = 0; i < scanned.translations.size(); ++i) {
+        const NueOffset& offset = scanned.translations[i];
+        FUZZ_CHECK(std::isfinite(offset.north) && std::isfinite(offset.up) &&
+                   std::isfinite(offset.east));
+        FUZZ_CHECK(sameBits(offset, expected.translations[i]));
+    }
+    FUZZ_CHECK(scanned.request.has_value() == expected.request.has_value());
+    FUZZ_CHECK(scanned.usageError == expected.usageError);
+    if (scanned.request) {
+        FUZZ_CHECK(scanned.request->inputName == expected.request->inputName);
+        FUZZ_CHECK(scanned.request->outputName == expected.request->outputName);
+        FUZZ_CHECK(sameBits(scanned.request->offset, expected.request->offset));
+    }
+    return 0;
+}

@@ -1,0 +1,100 @@
+#include "fuzz/converter_check.h"
+
+#include "converters/common/conversion_driver.h"
+#include "fuzz/support/fuzz_support.h"
+#include "textstream/platform_file.h"
+#include "textstream/text_reader.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace talverin::fuzzing {
+namespace {
+
+constexpr NueOffset kOffsets[] = {
+    {0.0f, 0.0f, 0.0f},
+    {0.0f, 13255.0f, 0.0f},
+    {-1.5e4f, 2.5e-3f, 99899.0f},
+    {3e38f, -3e38f, 3.4e38f},
+};
+
+bool sameBits(const NueLocation& a, const NueLocation& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+std::vector<NueLocation> readThroughStream(const ReaderUnderTest& reader, const std::string& name,
+                                           std::size_t blockSize) {
+    auto file = openForReading(name);
+    FUZZ_CHECK(file.has_value());
+    TextReader input(std::move(*file), blockSize);
+    std::vector<NueLocation> locations;
+    while (auto location = reader.readNextLocation(input)) {
+        locations.push_back(*location);
+    }
+    FUZZ_CHECK(!input.failed());
+    FUZZ_CHECK(!reader.readNextLocation(input)); // the end stays the end
+    return locations;
+}
+
+std::string expectedPoints(const std::vector<NueLocation>& locations, const NueOffset& offset) {
+    std::string points;
+    for (const NueLocation& location : locations) {
+        const float north = offset.north + location.north;
+        const float up = offset.up + location.up;
+        const float east = offset.east + location.east;
+        if (!std::isfinite(north) || !std::isfinite(up) || !std::isfinite(east)) {
+            continue;
+        }
+        char line[128];
+        const int length = std::snprintf(line, sizeof line, "%g %g %g", static_cast<double>(north),
+                                         static_cast<double>(up), static_cast<double>(east));
+        FUZZ_CHECK(length > 0 && static_cast<std::size_t>(length) < sizeof line);
+        points.append(line, static_cast<std::size_t>(length));
+        points += kNativeLineEnd;
+    }
+    return points;
+}
+
+} // namespace
+
+void checkConversion(const ReaderUnderTest& reader, const std::uint8_t* data, std::size_t size) {
+    const auto [settings, file] = splitSettings(data, size);
+    const std::size_t blockSize = 16 + (settings & 63u);
+    const NueOffset offset = kOffsets[settings >> 6];
+
+    std::vector<NueLocation> expected;
+    for (const TextLine& line : textModeLines(file)) {
+        if (auto location = reader.judgeLine(line.text)) {
+            FUZZ_CHECK(std::isfinite(location->north) && std::isfinite(location->up) &&
+                       std::isfinite(location->east));
+            reader.checkLocation(line.text, *location);
+            expected.push_back(*location);
+        }
+    }
+
+    const ScratchFiles& files = ScratchFiles::instance();
+    files.write("events", file);
+    const std::vector<NueLocation> yielded =
+        readThroughStream(reader, files.path("events"), blockSize);
+    FUZZ_CHECK(yielded.size() == expected.size());
+    for (std::size_t i = 0; i < yielded.size(); ++i) {
+        FUZZ_CHECK(sameBits(yielded[i], expected[i]));
+    }
+
+    const ConverterProfile profile{.programName = "fuzz",
+                                   .inputExtension = ".in",
+                                   .formatWord = reader.formatWord,
+                                   .tryInputNameAsGiven = false,
+                                   .helpText = "",
+                                   .creditLines = "",
+                                   .readNextLocation = reader.readNextLocation};
+    files.remove("events.pts");
+    FUZZ_CHECK(convertEvents(profile, files.path("events"), files.path("events.pts"), offset) == 1);
+    FUZZ_CHECK(files.read("events.pts") == expectedPoints(expected, offset));
+    FUZZ_CHECK(files.read("events") == file);
+}
+
+} // namespace talverin::fuzzing

@@ -1,0 +1,131 @@
+// Fuzz target: the number reader and the field scanners on arbitrary text, as the readers scan one
+// field after another.
+//
+// A number's form (number_scan.h): an optional sign, digits with an optional decimal point (at
+// least one digit), then an optional exponent (e or E, an optional sign and at least one digit).
+// The invariants, from each place where the previous field ended:
+//   - scanFloat and skipFloat skip C white space and then take exactly the longest number of that
+//     form, or nothing but the white space when no number begins there;
+//   - the value is the C library's strtof of exactly that text, bit for bit, and a number that
+//     strtof makes infinite is reported as too large for single precision instead;
+//   - skipWholeNumber takes an optional sign and every digit after it, skipWord every character up
+//     to the next white space, each after the white space;
+//   - no scanner steps past the end of the text.
+#include "converters/common/char_source.h"
+#include "converters/common/number_scan.h"
+#include "fuzz/support/fuzz_support.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+using namespace talverin;
+using namespace talverin::fuzzing;
+
+// How far a source over `text` has got.
+std::size_t consumed(const StringSource& source, std::string_view text) {
+    const std::size_t left = source.atHand().size();
+    FUZZ_CHECK(left <= text.size()); // never past the end
+    return text.size() - left;
+}
+
+std::size_t whiteSpaceLength(std::string_view text) {
+    std::size_t length = 0;
+    while (length < text.size() && isCSpace(text[length])) {
+        ++length;
+    }
+    return length;
+}
+
+// Scans numbers one after another; false once no number begins.
+bool checkNumberAt(std::string_view text, std::size_t& at) {
+    const std::string_view rest = text.substr(at);
+    const std::size_t blank = whiteSpaceLength(rest);
+    const std::size_t length = numberFormLength(rest.substr(blank));
+
+    StringSource scanned(rest);
+    const ScannedFloat number = scanFloat(scanned);
+    StringSource skipped(rest);
+    const bool skippedNumber = skipFloat(skipped);
+
+    if (length == 0) {
+        FUZZ_CHECK(number.status == NumberStatus::NotANumber);
+        FUZZ_CHECK(!skippedNumber);
+        FUZZ_CHECK(consumed(scanned, rest) == blank && consumed(skipped, rest) == blank);
+        return false;
+    }
+    const std::string form(rest.substr(blank, length));
+    char* formEnd = nullptr;
+    const float reference = std::strtof(form.c_str(), &formEnd);
+    FUZZ_CHECK(formEnd == form.c_str() + form.size());
+    if (std::isinf(reference)) {
+        FUZZ_CHECK(number.status == NumberStatus::Overflow);
+    } else {
+        FUZZ_CHECK(number.status == NumberStatus::Value);
+        FUZZ_CHECK(std::memcmp(&number.value, &reference, sizeof reference) == 0);
+    }
+    FUZZ_CHECK(skippedNumber);
+    FUZZ_CHECK(consumed(scanned, rest) == blank + length);
+    FUZZ_CHECK(consumed(skipped, rest) == blank + length);
+    at += blank + length;
+    return true;
+}
+
+bool checkWholeNumberAt(std::string_view text, std::size_t& at) {
+    const std::string_view rest = text.substr(at);
+    const std::size_t blank = whiteSpaceLength(rest);
+    std::size_t length = blank;
+    if (length < rest.size() && (rest[length] == '+' || rest[length] == '-')) {
+        ++length;
+    }
+    const std::size_t digitsStart = length;
+    while (length < rest.size() && rest[length] >= '0' && rest[length] <= '9') {
+        ++length;
+    }
+    StringSource source(rest);
+    const bool found = skipWholeNumber(source);
+    FUZZ_CHECK(found == (length > digitsStart));
+    FUZZ_CHECK(consumed(source, rest) == (found ? length : blank));
+    at += found ? length : blank;
+    return found;
+}
+
+bool checkWordAt(std::string_view text, std::size_t& at) {
+    const std::string_view rest = text.substr(at);
+    const std::size_t blank = whiteSpaceLength(rest);
+    std::size_t length = blank;
+    while (length < rest.size() && !isCSpace(rest[length])) {
+        ++length;
+    }
+    StringSource source(rest);
+    const bool found = skipWord(source);
+    FUZZ_CHECK(found == (length > blank));
+    FUZZ_CHECK(consumed(source, rest) == length);
+    at += length;
+    return found;
+}
+
+void checkEach(std::string_view text, bool (*check)(std::string_view, std::size_t&)) {
+    std::size_t at = 0;
+    while (check(text, at)) {
+        FUZZ_CHECK(at <= text.size());
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    checkEach(text, checkNumberAt);
+    checkEach(text, checkWholeNumberAt);
+    checkEach(text, checkWordAt);
+    return 0;
+}

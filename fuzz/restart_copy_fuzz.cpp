@@ -1,0 +1,96 @@
+// Fuzz target: the restart file writer (writeRestartFile) on arbitrary old results files.
+//
+// The first byte of the input chooses how to read and write, the rest is the old results file:
+//   bits 0-5  the size of the reader's blocks, 16 to 79 bytes;
+//   bits 6-7  the size of the writer's buffer: 7, 61 or 509 bytes, or its default.
+// The invariants: the writer reports success; the restart file is the fixed comment block followed
+// by the old file's first run of data lines after its leading comment lines, each line whole and
+// unchanged with the platform's line end (a last line without a line end stays without one); the
+// old file is not changed.
+#include "fuzz/support/fuzz_support.h"
+#include "restart/restart_file.h"
+#include "textstream/platform_file.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace {
+
+using namespace talverin;
+using namespace talverin::fuzzing;
+
+constexpr std::size_t kWriterBufferSizes[] = {7, 61, 509, TextWriter::kDefaultBufferSize};
+
+constexpr std::array<std::string_view, 15> kCommentBlock = {
+    "*******************************************************************************",
+    "**                                                                           **",
+    "**                                 BEMSOLVER                                 **",
+    "**                                                                           **",
+    "*******************************************************************************",
+    "*",
+    "* Nodal Stresses and Displacements",
+    "* |-------|-----------|-----------------------------|",
+    "* | Node  |_Location__|_______Stress Tensor_________|",
+    "* | No.   | N   U   E | NN | UU | EE | NU | UE | EN |",
+    "* |-------|-----------|-----------------------------|",
+    "*         |--------------------|--------------------|",
+    "*         |_Principal_Stresses_|___Displacements____|",
+    "*         | Maj. | Int. | Min. |  XN  |  XU  |  XE  |",
+    "*         |--------------------|--------------------|",
+};
+
+bool isComment(const TextLine& line) {
+    return line.text.starts_with('*');
+}
+
+// The restart file for `oldResults`, as the results file format defines it.
+std::string expectedRestartFile(std::string_view oldResults) {
+    std::string expected;
+    for (std::string_view line : kCommentBlock) {
+        expected += line;
+        expected += kNativeLineEnd;
+    }
+    const std::vector<TextLine> lines = textModeLines(oldResults);
+    std::size_t at = 0;
+    while (at < lines.size() && isComment(lines[at])) {
+        ++at;
+    }
+    for (; at < lines.size() && !isComment(lines[at]); ++at) {
+        expected += lines[at].text;
+        if (lines[at].ended) {
+            expected += kNativeLineEnd;
+        }
+    }
+    return expected;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    silenceStandardOutput();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const auto [settings, oldResults] = splitSettings(data, size);
+    const ScratchFiles& files = ScratchFiles::instance();
+    files.write("old.res", oldResults);
+    files.remove("new.res");
+
+    auto oldFile = openForReading(files.path("old.res"));
+    FUZZ_CHECK(oldFile.has_value());
+    CreateResult created = createNewFile(files.path("new.res"));
+    FUZZ_CHECK(created.outcome == CreateOutcome::Created);
+    OldResultsFile oldResultsFile{files.path("old.res"),
+                                  TextReader(std::move(*oldFile), 16 + (settings & 63u))};
+    NewResultsFile newResultsFile{
+        files.path("new.res"),
+        TextWriter(std::move(created.file), kWriterBufferSizes[settings >> 6])};
+    FUZZ_CHECK(writeRestartFile(oldResultsFile, newResultsFile));
+
+    FUZZ_CHECK(files.read("new.res") == expectedRestartFile(oldResults));
+    FUZZ_CHECK(files.read("old.res") == oldResults);
+    return 0;
+}

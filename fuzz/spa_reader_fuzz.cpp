@@ -1,0 +1,32 @@
+// Fuzz target: the SPA reader (dacite) on arbitrary event files; see converter_check.h.
+#include "converters/readers/spa_reader.h"
+#include "fuzz/converter_check.h"
+#include "fuzz/support/fuzz_support.h"
+
+namespace {
+
+using namespace talverin;
+using namespace talverin::fuzzing;
+
+const ReaderUnderTest kSpa{
+    .formatWord = "spa",
+    .readNextLocation = readSpaLocation,
+    .judgeLine =
+        [](std::string_view line) {
+            StringSource source(line);
+            return scanSpaLine(source);
+        },
+    .checkLocation = [](std::string_view, const NueLocation&) {},
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    silenceStandardOutput();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    checkConversion(kSpa, data, size);
+    return 0;
+}
