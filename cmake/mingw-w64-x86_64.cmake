@@ -19,12 +19,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # -static-libstdc++ alone would still need libwinpthread-1.dll), so only system DLLs are imported.
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
-# Wine runs the programs and the tests, in a prefix of its own inside the build tree and without
-# its debug messages. (With those off, a program that misses a DLL ends with status 53 and prints
-# nothing: the static link above is what prevents that.)
+# Wine runs the programs and the tests (through cmake/wine-run.sh), in a prefix of its own inside
+# the build tree and without its debug messages. (With those off, a program that misses a DLL ends
+# with status 53 and prints nothing: the static link above is what prevents that.)
 find_program(TALVERIN_WINE wine)
 if(TALVERIN_WINE)
     set(CMAKE_CROSSCOMPILING_EMULATOR
         ${CMAKE_COMMAND} -E env WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix WINEDEBUG=-all
-        ${TALVERIN_WINE})
+        /bin/sh ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh)
 endif()

@@ -9,12 +9,6 @@ export WINEPREFIX="$PWD/$windows_build/wine-prefix" WINEDEBUG=-all
 echo "-- Windows: configure (MinGW-w64 toolchain, Wine prefix in the build tree)"
 cmake --preset windows --fresh
 
-# Wine's server and system processes are started here, apart: started by the first test, they
-# would hold that test's output pipe, and CTest would wait for them to end after every test.
-# Persistent for ten minutes after its last program, in case this leg stops early; ended below.
-wineserver -p600 </dev/null >/dev/null 2>&1
-wine cmd /c exit </dev/null >/dev/null 2>&1
-
 echo "-- Windows: build, every test under Wine but the exhaustive proof, zip archive"
 cmake --workflow --preset windows
 
