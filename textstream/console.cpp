@@ -1,20 +1,31 @@
 #include "textstream/console.h"
 
+#include "textstream/platform_file.h"
+
 #include <cstdio>
 #include <cstdlib>
 
 namespace talverin {
+namespace {
+
+bool consoleWindowFailed = false; // a write to a console window (writeToConsoleWindow) failed
+
+} // namespace
 
 void printText(std::string_view text) {
     // An empty view may hold no data pointer at all, and fwrite must never be given a null one.
     if (text.empty()) {
         return;
     }
+    if (auto written = writeToConsoleWindow(text)) {
+        consoleWindowFailed = consoleWindowFailed || !*written;
+        return;
+    }
     std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
 int finishProcess(ExitStatus status) {
-    bool outputLost = std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
+    bool outputLost = std::fflush(stdout) != 0 || std::ferror(stdout) != 0 || consoleWindowFailed;
     if (outputLost && status == ExitStatus::Success) {
         return static_cast<int>(ExitStatus::FileFailure);
     }

@@ -76,4 +76,11 @@ std::optional<FileIdentity> identityOfName(const std::string& name);
 // half-written is left looking complete. A device or a file that has since replaced it is left.
 void discardIncompleteOutput(const std::string& name, const FileIdentity& written);
 
+// Writes `text` (in the process code page) to standard output when that is a console window whose
+// own character set may not be the program's (Windows), through the console's wide-character
+// interface, so that names beyond ASCII show as typed; the result says whether the write worked.
+// Nothing when standard output is no such window (a file, a pipe, any terminal on POSIX): the
+// bytes then go through the C library's standard output unchanged.
+std::optional<bool> writeToConsoleWindow(std::string_view text);
+
 } // namespace talverin

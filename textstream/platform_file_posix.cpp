@@ -121,4 +121,8 @@ void discardIncompleteOutput(const std::string& name, const FileIdentity& writte
     }
 }
 
+std::optional<bool> writeToConsoleWindow(std::string_view) {
+    return std::nullopt; // a terminal takes the bytes as they are
+}
+
 } // namespace talverin

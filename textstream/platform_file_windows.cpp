@@ -228,4 +228,27 @@ void discardIncompleteOutput(const std::string& name, const FileIdentity& writte
     }
 }
 
+std::optional<bool> writeToConsoleWindow(std::string_view text) {
+    static const HANDLE console = [] {
+        const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
+        DWORD mode = 0;
+        return output != INVALID_HANDLE_VALUE && ::GetConsoleMode(output, &mode) ? output : nullptr;
+    }();
+    if (console == nullptr) {
+        return std::nullopt;
+    }
+    // Each line end as text mode writes it, CR LF.
+    std::wstring wide;
+    for (wchar_t c : fromProcessCodePage(std::string(text))) {
+        if (c == L'\n') {
+            wide += L'\r';
+        }
+        wide += c;
+    }
+    DWORD written = 0;
+    return ::WriteConsoleW(console, wide.data(), static_cast<DWORD>(wide.size()), &written,
+                           nullptr) &&
+           written == wide.size();
+}
+
 } // namespace talverin
