@@ -47,5 +47,10 @@ sed 's/$/\r/' "$scratch/linux.out" | cmp - "$scratch/windows.out"
 sed 's/$/\r/' "$scratch/linux/Grube_Süd.pts" | cmp - "$scratch/windows/Grube_Süd.pts"
 echo "the Windows program wrote the same points as the Linux one, with CR LF line ends"
 
+echo "-- In a console window (a terminal that Wine turns into one), names beyond ASCII show as typed"
+(cd "$scratch/windows" && script -qc "wine $scratch/talverin-tools-*-windows-x86_64/bin/norite.exe Grube_Süd console" /dev/null) </dev/null |
+    sed 's/\x1b\[[?0-9;]*[a-zA-Z]//g' | tee "$scratch/console.out"
+grep -q 'Grube_Süd\.grc' "$scratch/console.out"
+
 rm -rf "$scratch"
 wineserver -k
