@@ -5,6 +5,7 @@
 #include "textstream/platform_file.h"
 #include "textstream/text_reader.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -18,7 +19,7 @@ constexpr NueOffset kOffsets[] = {
     {0.0f, 0.0f, 0.0f},
     {0.0f, 13255.0f, 0.0f},
     {-1.5e4f, 2.5e-3f, 99899.0f},
-    {3e38f, -3e38f, 3.4e38f},
+    {FLT_MAX, -FLT_MAX, FLT_MAX}, // carries any coordinate from about 1e31 on beyond it
 };
 
 bool sameBits(const NueLocation& a, const NueLocation& b) {

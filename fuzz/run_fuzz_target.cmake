@@ -27,11 +27,12 @@ execute_process(
     ERROR_FILE ${WORK}/fuzz.log)
 
 file(STRINGS ${WORK}/fuzz.log runs REGEX "^stat::number_of_executed_units:")
-file(STRINGS ${WORK}/fuzz.log coverage REGEX "^#[0-9]+ +DONE")
+file(STRINGS ${WORK}/fuzz.log coverage REGEX "DONE +cov:")
 string(REGEX REPLACE "[^0-9]" "" runs "${runs}")
+string(REGEX REPLACE ".*DONE +(cov: [0-9]+ ft: [0-9]+ corp: [^ ]+).*" "\\1" coverage "${coverage}")
 if(NOT result EQUAL 0)
-    file(READ ${WORK}/fuzz.log log)
-    message(FATAL_ERROR "${NAME}: a finding (status ${result}); the input is in ${WORK}/findings.\n"
-        "Fix the fault and keep the input in fuzz/regressions/${NAME}/.\n${log}")
+    execute_process(COMMAND ${CMAKE_COMMAND} -E cat ${WORK}/fuzz.log)
+    message(FATAL_ERROR "${NAME}: a finding (status ${result}), its input in ${WORK}/findings. "
+        "Fix the fault and keep the input in fuzz/regressions/${NAME}/.")
 endif()
-message(STATUS "${NAME}: ${runs} runs in ${SECONDS} s, no finding. ${coverage}")
+message(STATUS "${NAME}: ${runs} runs in ${SECONDS} s, no finding (${coverage})")
