@@ -25,7 +25,10 @@ endforeach()
 set(TALVERIN_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
 if(NOT EXISTS ${TALVERIN_WINE_PREFIX}/system.reg)
     message(STATUS "Preparing the Wine prefix ${TALVERIN_WINE_PREFIX}")
-    execute_process(COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot --init
+    # Wine itself, not the emulator: its server must have ended, and so written the prefix's
+    # registry, when this returns.
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${TALVERIN_WINE_PREFIX}
+        WINEDEBUG=-all ${TALVERIN_WINE} wineboot --init
         RESULT_VARIABLE wineboot_status OUTPUT_QUIET ERROR_QUIET)
     if(NOT wineboot_status EQUAL 0 OR NOT EXISTS ${TALVERIN_WINE_PREFIX}/system.reg)
         message(FATAL_ERROR "Wine could not prepare ${TALVERIN_WINE_PREFIX}")
