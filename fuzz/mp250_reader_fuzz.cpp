@@ -1,11 +1,11 @@
 // Fuzz target: the MP250 reader (norite) on arbitrary event files; see converter_check.h. An MP250
-// location also agrees with the C library's reading of columns 20 to 41 (sscanf "%f%f%f"), and
-// each of its coordinates is below 99900.
+// location also holds the three numbers that begin columns 20 to 41, each as the C library's
+// strtof reads it, and each coordinate is below 99900.
 #include "converters/readers/mp250_reader.h"
 #include "fuzz/converter_check.h"
 #include "fuzz/support/fuzz_support.h"
 
-#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -19,12 +19,18 @@ void checkMp250Location(std::string_view line, const NueLocation& location) {
     const std::string_view columns = line.substr(0, kMp250JudgedColumns);
     FUZZ_CHECK(!columns.starts_with('*'));
     FUZZ_CHECK(columns.substr(0, 20).find(':') != std::string_view::npos);
-    const std::string field(columns.substr(19));
-    float east = 0.0f;
-    float north = 0.0f;
-    float depth = 0.0f;
-    FUZZ_CHECK(std::sscanf(field.c_str(), "%f%f%f", &east, &north, &depth) == 3);
-    const NueLocation fromC{north, -depth, east};
+    std::string_view field = columns.substr(19);
+    float values[3]; // east, north, depth
+    for (float& value : values) {
+        while (!field.empty() && isCSpace(field.front())) {
+            field.remove_prefix(1);
+        }
+        const std::size_t length = numberFormLength(field);
+        FUZZ_CHECK(length > 0);
+        value = std::strtof(std::string(field.substr(0, length)).c_str(), nullptr);
+        field.remove_prefix(length);
+    }
+    const NueLocation fromC{values[1], -values[2], values[0]};
     FUZZ_CHECK(std::memcmp(&fromC, &location, sizeof location) == 0);
 }
 

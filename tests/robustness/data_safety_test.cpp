@@ -26,38 +26,21 @@ using testing::FaultRun;
 using testing::ScratchFolder;
 using testing::StandardOutput;
 
-// A converter with one event line of its format and the points-file line that it gives.
+// A converter and one event line of its format.
 struct Converter {
     std::string name;
     std::string program;
     std::string extension;
     std::string formatWord;
     std::string eventLine;
-    std::string point;       // the points-file line it gives
-    std::string raisedPoint; // the same with -t 0 1 0
 };
 
-const Converter kNorite{"norite",
-                        NORITE_PROGRAM,
-                        ".grc",
-                        "MP250",
-                        "  17  14:02:33.51    1250.5  2310.25  845   1.2  0.35",
-                        "2310.25 -845 1250.5\n",
-                        "2310.25 -844 1250.5\n"};
-const Converter kDacite{"dacite",
-                        DACITE_PROGRAM,
-                        ".spa",
-                        "spa",
-                        "word1 word2 0.5 10234.5 5120.75 1893.2 1 2 3 4 5 6 7 8",
-                        "10234.5 -1893.2 5120.75\n",
-                        "10234.5 -1892.2 5120.75\n"};
-const Converter kGneiss{"gneiss",
-                        GNEISS_PROGRAM,
-                        ".rdb",
-                        "rdb",
-                        "word1 word2 word3 10234.5 5120.75 1893.2 word7 2.5 17 word10",
-                        "10234.5 -1893.2 5120.75\n",
-                        "10234.5 -1892.2 5120.75\n"};
+const Converter kNorite{"norite", NORITE_PROGRAM, ".grc", "MP250",
+                        "  17  14:02:33.51    1250.5  2310.25  845   1.2  0.35"};
+const Converter kDacite{"dacite", DACITE_PROGRAM, ".spa", "spa",
+                        "word1 word2 0.5 10234.5 5120.75 1893.2 1 2 3 4 5 6 7 8"};
+const Converter kGneiss{"gneiss", GNEISS_PROGRAM, ".rdb", "rdb",
+                        "word1 word2 word3 10234.5 5120.75 1893.2 word7 2.5 17 word10"};
 const Converter* const kConverters[] = {&kNorite, &kDacite, &kGneiss};
 
 const std::string kRestart = RESTART_PROGRAM;
@@ -117,13 +100,12 @@ struct UnwritableOutputCase {
     std::string program;
     std::vector<std::string> arguments;
     std::function<void(const Folder&)> prepare;
-    int exitStatus;           // the status with standard output lost
-    std::string written;      // a file the run must still write completely, or ""
-    std::string writtenBytes; // what that file holds
+    int exitStatus; // the status of the same run with standard output written
 };
 
-// A run whose messages are lost never ends with 0: a run that would have succeeded ends with 1,
-// one that fails keeps its own status. The files are written as in any other run.
+// A run whose messages are lost never ends with 0: a run that would have succeeded ends with 1, one
+// that fails keeps its own status. Its files come out as those of the same run with its messages
+// written, and no message strays into them.
 TEST(UnwritableStandardOutput, NeverEndsWithSuccess) {
     std::vector<UnwritableOutputCase> cases;
     for (const Converter* converter : kConverters) {
@@ -131,61 +113,51 @@ TEST(UnwritableStandardOutput, NeverEndsWithSuccess) {
         const auto withInput = [c](const Folder& folder) {
             folder.write("events" + c.extension, c.eventLine + "\n");
         };
-        cases.push_back({c.name + " help screen", c.program, {}, {}, 1, "", ""});
-        cases.push_back(
-            {c.name + " conversion", c.program, {"events"}, withInput, 1, "events.pts", c.point});
+        cases.push_back({c.name + " help screen", c.program, {}, {}, 0});
+        cases.push_back({c.name + " conversion", c.program, {"events"}, withInput, 0});
         cases.push_back({c.name + " translated conversion",
                          c.program,
                          {"-t", "0", "1", "0", "events", "out"},
                          withInput,
-                         1,
-                         "out.pts",
-                         c.raisedPoint});
-        cases.push_back({c.name + " missing input", c.program, {"missing"}, {}, 1, "", ""});
-        cases.push_back({c.name + " syntax error",
+                         0});
+        cases.push_back({c.name + " missing input", c.program, {"missing"}, {}, 1});
+        cases.push_back({c.name + " input refused as output",
                          c.program,
-                         {"-t", "x", "0", "0", "events"},
-                         withInput,
-                         2,
-                         "",
-                         ""});
+                         {"events", "same"},
+                         [c](const Folder& folder) {
+                             folder.write("events" + c.extension, c.eventLine + "\n");
+                             folder.link("events" + c.extension, "same.pts");
+                         },
+                         1});
         cases.push_back(
-            {c.name + " no file name", c.program, {"-t", "1", "2", "3"}, {}, 2, "", ""});
+            {c.name + " syntax error", c.program, {"-t", "x", "0", "0", "events"}, withInput, 2});
+        cases.push_back({c.name + " no file name", c.program, {"-t", "1", "2", "3"}, {}, 2});
     }
     const auto withOld = [](const Folder& folder) { folder.write("old.res", kDataLine + "\n"); };
-    cases.push_back({"restart help screen", kRestart, {}, {}, 1, "", ""});
-    cases.push_back(
-        {"restart help screen for one argument", kRestart, {"old"}, withOld, 2, "", ""});
-    cases.push_back({"restart run", kRestart, {"old", "new"}, withOld, 1, "new.res", ""});
-    cases.push_back({"restart missing old file", kRestart, {"missing", "new"}, {}, 1, "", ""});
-    cases.push_back({"restart existing new file", kRestart, {"old", "old"}, withOld, 1, "", ""});
+    cases.push_back({"restart help screen", kRestart, {}, {}, 0});
+    cases.push_back({"restart help screen for one argument", kRestart, {"old"}, withOld, 2});
+    cases.push_back({"restart run", kRestart, {"old", "new"}, withOld, 0});
+    cases.push_back({"restart missing old file", kRestart, {"missing", "new"}, {}, 1});
+    cases.push_back({"restart existing new file", kRestart, {"old", "old"}, withOld, 1});
 
     for (StandardOutput output : {StandardOutput::Full, StandardOutput::Closed}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(c.what + (output == StandardOutput::Full ? ", /dev/full" : ", closed"));
-            Folder folder;
+            Folder written;
+            Folder lost;
             if (c.prepare) {
-                c.prepare(folder);
+                c.prepare(written);
+                c.prepare(lost);
             }
-            const auto before = folder.snapshot();
-            FaultRun result = run(c.program, c.arguments, folder, {.output = output});
-            EXPECT_EQ(result.exitStatus, c.exitStatus);
-            if (c.written.empty()) {
-                EXPECT_EQ(folder.snapshot(), before);
-            } else if (c.program == kRestart) {
-                // The comment block and the one data line: no message has strayed into the file.
-                const std::string restartFile = folder.read(c.written);
-                EXPECT_TRUE(restartFile.ends_with("|\n" + kDataLine + "\n")) << restartFile;
-                EXPECT_EQ(std::count(restartFile.begin(), restartFile.end(), '\n'), 16);
-                EXPECT_EQ(folder.read("old.res"), kDataLine + "\n");
-            } else {
-                EXPECT_EQ(folder.read(c.written), c.writtenBytes);
-            }
+            EXPECT_EQ(run(c.program, c.arguments, written).exitStatus, c.exitStatus);
+            FaultRun result = run(c.program, c.arguments, lost, {.output = output});
+            EXPECT_EQ(result.exitStatus, c.exitStatus == 0 ? 1 : c.exitStatus);
+            EXPECT_EQ(lost.snapshot(), written.snapshot());
         }
     }
 }
 
-// --- Output on a full device, or too large for the file-size limit -----------------------------
+// --- Output on a full device, or beyond the file-size limit --------------------------------------
 
 constexpr long kFileSizeLimit = 512;
 
@@ -197,7 +169,7 @@ std::string manyEvents(const Converter& converter) {
     return events;
 }
 
-TEST(FullDevice, ConverterReportsItAndLeavesTheDevice) {
+TEST(OutputFailure, ConverterReportsAFullDeviceAndLeavesIt) {
     for (const Converter* converter : {&kDacite, &kGneiss}) { // norite: its own tests
         const Converter& c = *converter;
         SCOPED_TRACE(c.name);
@@ -213,7 +185,7 @@ TEST(FullDevice, ConverterReportsItAndLeavesTheDevice) {
     }
 }
 
-TEST(FullDevice, ConverterRemovesThePointsFileItCouldNotComplete) {
+TEST(OutputFailure, ConverterRemovesAPointsFileItCouldNotComplete) {
     for (const Converter* converter : {&kDacite, &kGneiss}) { // norite: its own tests
         const Converter& c = *converter;
         SCOPED_TRACE(c.name);
@@ -230,7 +202,7 @@ TEST(FullDevice, ConverterRemovesThePointsFileItCouldNotComplete) {
 
 // A points file reached through a link is emptied, not removed: removing the link would leave
 // the half-written file behind it looking complete.
-TEST(FullDevice, ConverterEmptiesAPointsFileReachedThroughALink) {
+TEST(OutputFailure, ConverterEmptiesAPointsFileReachedThroughALink) {
     for (const Converter* converter : kConverters) {
         const Converter& c = *converter;
         SCOPED_TRACE(c.name);
