@@ -143,9 +143,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     for (const char* name : kPresentFiles) {
         files.write(name, "");
     }
-    if (::chdir(files.folder().c_str()) != 0) {
-        std::abort();
-    }
     return 0;
 }
 
@@ -173,8 +170,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         argv.push_back(argument.c_str());
     }
 
+    // The names are looked up in the scratch folder; libFuzzer's own names stay where they were.
+    const int here = ::open(".", O_RDONLY | O_DIRECTORY);
+    FUZZ_CHECK(here >= 0 && ::chdir(ScratchFiles::instance().folder().c_str()) == 0);
     const CommandLine scanned = scanArguments(program, argv);
     const CommandLine expected = expectedCommandLine(program, arguments);
+    FUZZ_CHECK(::fchdir(here) == 0);
+    ::close(here);
 
     FUZZ_CHECK(scanned.translations.size() == expected.translations.size());
     for (std::size_t i = 0; i < scanned.translations.size(); ++i) {
