@@ -10,8 +10,9 @@
 // "something nonzero follows", which rounds the same way.
 //
 // White space is what C's isspace calls white space in the C locale; a NUL byte is an ordinary
-// character. Every scanner works on any source with peek(ahead) and advance() (char_source.h,
-// TextReader), where peek gives kEndOfText (-1) at the end of the line.
+// character. Every scanner works on any source of a line's characters (StringSource, TextReader):
+// peek(ahead), which gives kEndOfText (-1) past the end of the line, advance(count), and atHand(),
+// the characters it holds in one piece from the current place on.
 #pragma once
 
 #include "converters/common/char_source.h"
