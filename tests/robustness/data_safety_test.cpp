@@ -22,7 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::Fault;
-using testing::FaultRun;
+using testing::ProgramRun;
 using testing::ScratchFolder;
 using testing::StandardOutput;
 
@@ -86,9 +86,9 @@ private:
     ScratchFolder folder_;
 };
 
-FaultRun run(const std::string& program, const std::vector<std::string>& arguments,
-             const Folder& folder, const Fault& fault = {}) {
-    FaultRun result = testing::runWithFault(program, arguments, folder.path(), fault);
+ProgramRun run(const std::string& program, const std::vector<std::string>& arguments,
+               const Folder& folder, const Fault& fault = {}) {
+    ProgramRun result = testing::runWithFault(program, arguments, folder.path(), fault);
     EXPECT_EQ(result.errors, "") << "the program wrote to standard error";
     return result;
 }
@@ -150,7 +150,7 @@ TEST(UnwritableStandardOutput, NeverEndsWithSuccess) {
                 c.prepare(lost);
             }
             EXPECT_EQ(run(c.program, c.arguments, written).exitStatus, c.exitStatus);
-            FaultRun result = run(c.program, c.arguments, lost, {.output = output});
+            ProgramRun result = run(c.program, c.arguments, lost, {.output = output});
             EXPECT_EQ(result.exitStatus, c.exitStatus == 0 ? 1 : c.exitStatus);
             EXPECT_EQ(lost.snapshot(), written.snapshot());
         }
@@ -177,7 +177,7 @@ TEST(OutputFailure, ConverterReportsAFullDeviceAndLeavesIt) {
         folder.write("big" + c.extension, manyEvents(c));
         folder.link("/dev/full", "full.pts");
         const auto before = folder.snapshot();
-        FaultRun result = run(c.program, {"big", "full"}, folder);
+        ProgramRun result = run(c.program, {"big", "full"}, folder);
         EXPECT_EQ(result.output, "\n" + progress("big" + c.extension, "full.pts") +
                                      "Error, can not write the full.pts pts file, aborting\n");
         EXPECT_EQ(result.exitStatus, 1);
@@ -192,7 +192,7 @@ TEST(OutputFailure, ConverterRemovesAPointsFileItCouldNotComplete) {
         Folder folder;
         folder.write("big" + c.extension, manyEvents(c));
         const auto before = folder.snapshot();
-        FaultRun result = run(c.program, {"big"}, folder, {.fileSizeLimit = kFileSizeLimit});
+        ProgramRun result = run(c.program, {"big"}, folder, {.fileSizeLimit = kFileSizeLimit});
         EXPECT_EQ(result.output, "\n" + progress("big" + c.extension, "big.pts") +
                                      "Error, can not write the big.pts pts file, aborting\n");
         EXPECT_EQ(result.exitStatus, 1);
@@ -211,7 +211,8 @@ TEST(OutputFailure, ConverterEmptiesAPointsFileReachedThroughALink) {
         fs::create_directory(folder / "results");
         folder.write("results/block.pts", "an older points file\n");
         folder.link("results/block.pts", "out.pts");
-        FaultRun result = run(c.program, {"big", "out"}, folder, {.fileSizeLimit = kFileSizeLimit});
+        ProgramRun result =
+            run(c.program, {"big", "out"}, folder, {.fileSizeLimit = kFileSizeLimit});
         EXPECT_EQ(result.output, "\n" + progress("big" + c.extension, "out.pts") +
                                      "Error, can not write the out.pts pts file, aborting\n");
         EXPECT_EQ(result.exitStatus, 1);
@@ -229,7 +230,7 @@ TEST(VanishedInput, IsReportedAndNothingIsCreated) {
         Folder folder;
         folder.link("moved-away" + c.extension, "events" + c.extension); // its file is gone
         const auto before = folder.snapshot();
-        FaultRun result = run(c.program, {"events", "out"}, folder);
+        ProgramRun result = run(c.program, {"events", "out"}, folder);
         EXPECT_EQ(result.output, "\nError, can not find the events" + c.extension + " " +
                                      c.formatWord + " file for reading, aborting\n");
         EXPECT_EQ(result.exitStatus, 1);
@@ -238,7 +239,7 @@ TEST(VanishedInput, IsReportedAndNothingIsCreated) {
     Folder folder;
     folder.link("moved-away.res", "old.res");
     const auto before = folder.snapshot();
-    FaultRun result = run(kRestart, {"old", "new"}, folder);
+    ProgramRun result = run(kRestart, {"old", "new"}, folder);
     EXPECT_EQ(result.output, "\nError, file old.res does not exist\n");
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(folder.snapshot(), before);
@@ -295,7 +296,7 @@ void runPermissionCases(const std::string& program, const std::vector<Permission
         handOver(folder.path(), kOpenFolder);
         c.prepare(folder);
         const auto before = folder.snapshot();
-        FaultRun result = run(copy.path(), c.arguments, folder, {.unprivileged = true});
+        ProgramRun result = run(copy.path(), c.arguments, folder, {.unprivileged = true});
         EXPECT_EQ(result.output, "\n" + c.output);
         EXPECT_EQ(result.exitStatus, 1);
         EXPECT_EQ(folder.snapshot(), before);
@@ -447,7 +448,7 @@ TEST(SameFile, ConverterNeverWritesOverItsInputUnderAnotherName) {
             folder.write(input, converter->eventLine + "\n");
             c.prepare(folder, input);
             const auto before = folder.snapshot();
-            FaultRun result = run(converter->program, spelled(c.arguments, folder), folder);
+            ProgramRun result = run(converter->program, spelled(c.arguments, folder), folder);
             EXPECT_EQ(result.output,
                       "\nError, the " + c.output + " pts file is the input file, aborting\n");
             EXPECT_EQ(result.exitStatus, 1);
@@ -475,7 +476,7 @@ TEST(SameFile, NoriteNeverWritesOverAnInputNamedLikeAPointsFile) {
         fs::create_directory(folder / "sub");
         folder.link(".", "alias");
         const auto before = folder.snapshot();
-        FaultRun result = run(kNorite.program, spelled(spelling.arguments, folder), folder);
+        ProgramRun result = run(kNorite.program, spelled(spelling.arguments, folder), folder);
         EXPECT_EQ(result.output, "\nError, the " + spelled({spelling.output}, folder)[0] +
                                      " pts file is the input file, aborting\n");
         EXPECT_EQ(result.exitStatus, 1);
@@ -495,7 +496,7 @@ TEST(SameFile, RestartNeverWritesOverTheOldResultsFileUnderAnotherName) {
         fs::create_directory(folder / "sub");
         folder.link(".", "alias");
         const auto before = folder.snapshot();
-        FaultRun result = run(kRestart, spelled({"old", newName}, folder), folder);
+        ProgramRun result = run(kRestart, spelled({"old", newName}, folder), folder);
         EXPECT_EQ(result.output, "\nError, new restart file " + spelled({restartName}, folder)[0] +
                                      " already exists, delete this file\n");
         EXPECT_EQ(result.exitStatus, 1);
@@ -522,7 +523,7 @@ TEST(OffsetBeyondSinglePrecision, PassesTheEventOver) {
         SCOPED_TRACE(converter->name);
         Folder folder;
         folder.write("big" + converter->extension, events);
-        FaultRun result = run(converter->program, {"-t", "1e38", "3e38", "-1e38", "big"}, folder);
+        ProgramRun result = run(converter->program, {"-t", "1e38", "3e38", "-1e38", "big"}, folder);
         EXPECT_EQ(result.output, "\n- translating events (1e+38,3e+38,-1e+38) NUE\n" +
                                      progress("big" + converter->extension, "big.pts") +
                                      "- done\n\n");

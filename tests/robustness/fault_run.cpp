@@ -1,14 +1,12 @@
 #include "fault_run.h"
 
-#include <array>
-#include <cerrno>
+#include "support/child_output.h"
+
 #include <csignal>
 #include <fcntl.h>
 #include <grp.h>
-#include <poll.h>
 #include <stdexcept>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace talverin::testing {
@@ -17,16 +15,6 @@ namespace {
 // Exit statuses of a child that could not become the program; none of the programs uses them.
 constexpr int kSetupFailed = 125;
 constexpr int kExecFailed = 127;
-
-void readAvailable(int descriptor, std::string& into, bool& open) {
-    std::array<char, 65536> chunk;
-    ssize_t count = ::read(descriptor, chunk.data(), chunk.size());
-    if (count > 0) {
-        into.append(chunk.data(), static_cast<std::size_t>(count));
-    } else if (count == 0 || errno != EINTR) {
-        open = false;
-    }
-}
 
 // Runs in the child between fork and exec: only async-signal-safe calls.
 [[noreturn]] void becomeProgram(char* const* argv, const char* folder, const Fault& fault,
@@ -79,9 +67,9 @@ bool unprivilegedRunsChangeUser() {
     return ::geteuid() == 0;
 }
 
-FaultRun runWithFault(const std::filesystem::path& program,
-                      const std::vector<std::string>& arguments,
-                      const std::filesystem::path& workingFolder, const Fault& fault) {
+ProgramRun runWithFault(const std::filesystem::path& program,
+                        const std::vector<std::string>& arguments,
+                        const std::filesystem::path& workingFolder, const Fault& fault) {
     int outPipe[2];
     int errPipe[2];
     if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) {
@@ -106,29 +94,7 @@ FaultRun runWithFault(const std::filesystem::path& program,
     ::close(outPipe[1]);
     ::close(errPipe[1]);
 
-    FaultRun run;
-    bool outOpen = true;
-    bool errOpen = true;
-    while (outOpen || errOpen) {
-        pollfd watched[2] = {{outOpen ? outPipe[0] : -1, POLLIN, 0},
-                             {errOpen ? errPipe[0] : -1, POLLIN, 0}};
-        if (::poll(watched, 2, -1) < 0) {
-            continue;
-        }
-        if (watched[0].revents != 0) {
-            readAvailable(outPipe[0], run.output, outOpen);
-        }
-        if (watched[1].revents != 0) {
-            readAvailable(errPipe[0], run.errors, errOpen);
-        }
-    }
-    ::close(outPipe[0]);
-    ::close(errPipe[0]);
-
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    ProgramRun run = collectChildOutput(child, outPipe[0], errPipe[0]);
     if (run.exitStatus == kSetupFailed || run.exitStatus == kExecFailed) {
         throw std::runtime_error("could not start " + program.string() + " under the fault");
     }

@@ -3,6 +3,8 @@
 // file permissions it meets are enforced even when the tests run as root.
 #pragma once
 
+#include "support/program_run.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -25,16 +27,11 @@ struct Fault {
     bool unprivileged = false;
 };
 
-struct FaultRun {
-    int exitStatus = -1; // -1 when the program did not end normally
-    std::string output;  // standard output, when captured
-    std::string errors;  // standard error
-};
-
-// Runs `program` with `arguments` in `workingFolder` under `fault`, standard input empty.
-FaultRun runWithFault(const std::filesystem::path& program,
-                      const std::vector<std::string>& arguments,
-                      const std::filesystem::path& workingFolder, const Fault& fault);
+// Runs `program` with `arguments` in `workingFolder` under `fault`, standard input empty. Standard
+// output is empty in the run unless it is captured.
+ProgramRun runWithFault(const std::filesystem::path& program,
+                        const std::vector<std::string>& arguments,
+                        const std::filesystem::path& workingFolder, const Fault& fault);
 
 // The numeric user and group that unprivileged runs take.
 inline constexpr unsigned kUnprivilegedId = 65534;

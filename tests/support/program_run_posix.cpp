@@ -1,5 +1,7 @@
 #include "support/program_run.h"
 
+#include "support/child_output.h"
+
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
@@ -22,6 +24,33 @@ void readAvailable(int descriptor, std::string& into, bool& open) {
 }
 
 } // namespace
+
+ProgramRun collectChildOutput(pid_t child, int outRead, int errRead) {
+    ProgramRun run;
+    bool outOpen = true;
+    bool errOpen = true;
+    while (outOpen || errOpen) {
+        pollfd watched[2] = {{outOpen ? outRead : -1, POLLIN, 0},
+                             {errOpen ? errRead : -1, POLLIN, 0}};
+        if (::poll(watched, 2, -1) < 0) {
+            continue;
+        }
+        if (watched[0].revents != 0) {
+            readAvailable(outRead, run.output, outOpen);
+        }
+        if (watched[1].revents != 0) {
+            readAvailable(errRead, run.errors, errOpen);
+        }
+    }
+    ::close(outRead);
+    ::close(errRead);
+
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
 
 ProgramRun runProgram(const std::filesystem::path& program,
                       const std::vector<std::string>& arguments,
@@ -60,30 +89,7 @@ ProgramRun runProgram(const std::filesystem::path& program,
     ::close(outPipe[1]);
     ::close(errPipe[1]);
 
-    ProgramRun run;
-    bool outOpen = true;
-    bool errOpen = true;
-    while (outOpen || errOpen) {
-        pollfd watched[2] = {{outOpen ? outPipe[0] : -1, POLLIN, 0},
-                             {errOpen ? errPipe[0] : -1, POLLIN, 0}};
-        if (::poll(watched, 2, -1) < 0) {
-            continue;
-        }
-        if (watched[0].revents != 0) {
-            readAvailable(outPipe[0], run.output, outOpen);
-        }
-        if (watched[1].revents != 0) {
-            readAvailable(errPipe[0], run.errors, errOpen);
-        }
-    }
-    ::close(outPipe[0]);
-    ::close(errPipe[0]);
-
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return collectChildOutput(child, outPipe[0], errPipe[0]);
 }
 
 } // namespace talverin::testing
