@@ -11,6 +11,8 @@
 //   - skipWholeNumber takes an optional sign and every digit after it, skipWord every character up
 //     to the next white space, each after the white space;
 //   - no scanner steps past the end of the text.
+// Each check runs twice: on the text alone, and on a copy of it that lies in a larger buffer, as a
+// line lies in the reader's block, where the scanners read in place, sixteen characters at a time.
 #include "converters/common/char_source.h"
 #include "converters/common/number_scan.h"
 #include "fuzz/support/fuzz_support.h"
@@ -25,6 +27,16 @@ namespace {
 
 using namespace talverin;
 using namespace talverin::fuzzing;
+
+// The text under test, and where the bytes that may be loaded end (its own end when alone).
+struct ScannedText {
+    std::string_view text;
+    const char* readableEnd;
+
+    StringSource sourceFrom(std::size_t at) const {
+        return StringSource(text.substr(at), readableEnd);
+    }
+};
 
 // How far a source over `text` has got.
 std::size_t consumed(const StringSource& source, std::string_view text) {
@@ -42,14 +54,14 @@ std::size_t whiteSpaceLength(std::string_view text) {
 }
 
 // Scans numbers one after another; false once no number begins.
-bool checkNumberAt(std::string_view text, std::size_t& at) {
-    const std::string_view rest = text.substr(at);
+bool checkNumberAt(const ScannedText& scannedText, std::size_t& at) {
+    const std::string_view rest = scannedText.text.substr(at);
     const std::size_t blank = whiteSpaceLength(rest);
     const std::size_t length = numberFormLength(rest.substr(blank));
 
-    StringSource scanned(rest);
+    StringSource scanned = scannedText.sourceFrom(at);
     const ScannedFloat number = scanFloat(scanned);
-    StringSource skipped(rest);
+    StringSource skipped = scannedText.sourceFrom(at);
     const bool skippedNumber = skipFloat(skipped);
 
     if (length == 0) {
@@ -75,8 +87,8 @@ bool checkNumberAt(std::string_view text, std::size_t& at) {
     return true;
 }
 
-bool checkWholeNumberAt(std::string_view text, std::size_t& at) {
-    const std::string_view rest = text.substr(at);
+bool checkWholeNumberAt(const ScannedText& scannedText, std::size_t& at) {
+    const std::string_view rest = scannedText.text.substr(at);
     const std::size_t blank = whiteSpaceLength(rest);
     std::size_t length = blank;
     if (length < rest.size() && (rest[length] == '+' || rest[length] == '-')) {
@@ -86,7 +98,7 @@ bool checkWholeNumberAt(std::string_view text, std::size_t& at) {
     while (length < rest.size() && rest[length] >= '0' && rest[length] <= '9') {
         ++length;
     }
-    StringSource source(rest);
+    StringSource source = scannedText.sourceFrom(at);
     const bool found = skipWholeNumber(source);
     FUZZ_CHECK(found == (length > digitsStart));
     FUZZ_CHECK(consumed(source, rest) == (found ? length : blank));
@@ -94,14 +106,14 @@ bool checkWholeNumberAt(std::string_view text, std::size_t& at) {
     return found;
 }
 
-bool checkWordAt(std::string_view text, std::size_t& at) {
-    const std::string_view rest = text.substr(at);
+bool checkWordAt(const ScannedText& scannedText, std::size_t& at) {
+    const std::string_view rest = scannedText.text.substr(at);
     const std::size_t blank = whiteSpaceLength(rest);
     std::size_t length = blank;
     while (length < rest.size() && !isCSpace(rest[length])) {
         ++length;
     }
-    StringSource source(rest);
+    StringSource source = scannedText.sourceFrom(at);
     const bool found = skipWord(source);
     FUZZ_CHECK(found == (length > blank));
     FUZZ_CHECK(consumed(source, rest) == length);
@@ -109,11 +121,17 @@ bool checkWordAt(std::string_view text, std::size_t& at) {
     return found;
 }
 
-void checkEach(std::string_view text, bool (*check)(std::string_view, std::size_t&)) {
+void checkEach(const ScannedText& text, bool (*check)(const ScannedText&, std::size_t&)) {
     std::size_t at = 0;
     while (check(text, at)) {
-        FUZZ_CHECK(at <= text.size());
+        FUZZ_CHECK(at <= text.text.size());
     }
+}
+
+void checkAll(const ScannedText& text) {
+    checkEach(text, checkNumberAt);
+    checkEach(text, checkWholeNumberAt);
+    checkEach(text, checkWordAt);
 }
 
 } // namespace
@@ -124,8 +142,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    checkEach(text, checkNumberAt);
-    checkEach(text, checkWholeNumberAt);
-    checkEach(text, checkWordAt);
+    checkAll({text, text.data() + text.size()});
+    // Digits, points, signs and exponent marks behind the text: read past its end, they would
+    // change a result.
+    std::string buffer(text);
+    for (int i = 0; i < 8; ++i) {
+        buffer += "7.5e+9-1";
+    }
+    checkAll({std::string_view(buffer).substr(0, size), buffer.data() + buffer.size()});
     return 0;
 }

@@ -15,7 +15,7 @@ constexpr std::size_t kMinimumBlockSize = 16;
 
 TextReader::TextReader(FileHandle file, std::size_t blockSize)
     : file_(std::move(file)), capacity_(std::max(blockSize, kMinimumBlockSize)),
-      buffer_(new char[capacity_]), current_(buffer_.get()), segmentEnd_(current_),
+      buffer_(new char[capacity_ + kLoadRoom]()), current_(buffer_.get()), segmentEnd_(current_),
       dataEnd_(current_) {}
 
 bool TextReader::beginLine() {

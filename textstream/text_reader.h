@@ -14,7 +14,9 @@ namespace talverin {
 class TextReader {
 public:
     static constexpr int kLineEnd = -1;
-    static constexpr std::size_t kDefaultBlockSize = std::size_t{1} << 20;
+    // 64 KiB: a block the system copies in stays in the processor's caches until it is scanned;
+    // larger blocks are slower to read, smaller ones cost more calls.
+    static constexpr std::size_t kDefaultBlockSize = std::size_t{1} << 16;
 
     // `blockSize` is the size of each read; tests use small ones to cross block boundaries.
     explicit TextReader(FileHandle file, std::size_t blockSize = kDefaultBlockSize);
@@ -41,6 +43,12 @@ public:
     std::string_view atHand() const {
         return {current_, static_cast<std::size_t>(segmentEnd_ - current_)};
     }
+
+    // Where the bytes that may be loaded end, past atHand() and past the data read: the buffer
+    // is followed by kLoadRoom bytes that are never filled, and all of it starts zeroed, so that
+    // scanners may load a few bytes at a time beyond a line without crossing its allocation.
+    static constexpr std::size_t kLoadRoom = 64;
+    const char* readableEnd() const { return buffer_.get() + capacity_ + kLoadRoom; }
 
     // True when the current line ends right after the characters atHand() gives.
     bool lineEndsAfterAtHand() const { return segmentEndsLine_; }

@@ -38,6 +38,53 @@ void skipFloat(benchmark::State& state) {
 }
 BENCHMARK(skipFloat);
 
+// The sample as one line of numbers separated by blanks, in a buffer with room to load past its
+// end, as the converters scan a line in their reading buffer.
+struct SampleLine {
+    std::string buffer;
+    std::size_t length = 0;
+};
+
+const SampleLine& sampleLine() {
+    static const SampleLine line = [] {
+        SampleLine made;
+        for (const std::string& text : sampleNumbers().texts) {
+            made.buffer += text;
+            made.buffer += ' ';
+        }
+        made.length = made.buffer.size();
+        made.buffer.append(64, '\0');
+        return made;
+    }();
+    return line;
+}
+
+void scanFloatInLine(benchmark::State& state) {
+    const SampleLine& line = sampleLine();
+    for (auto _ : state) {
+        talverin::StringSource source({line.buffer.data(), line.length},
+                                      line.buffer.data() + line.buffer.size());
+        for (std::size_t i = 0; i < sampleNumbers().texts.size(); ++i) {
+            benchmark::DoNotOptimize(talverin::scanFloat(source));
+        }
+    }
+    setCounters(state, sampleNumbers());
+}
+BENCHMARK(scanFloatInLine);
+
+void skipFloatInLine(benchmark::State& state) {
+    const SampleLine& line = sampleLine();
+    for (auto _ : state) {
+        talverin::StringSource source({line.buffer.data(), line.length},
+                                      line.buffer.data() + line.buffer.size());
+        for (std::size_t i = 0; i < sampleNumbers().texts.size(); ++i) {
+            benchmark::DoNotOptimize(talverin::skipFloat(source));
+        }
+    }
+    setCounters(state, sampleNumbers());
+}
+BENCHMARK(skipFloatInLine);
+
 void sscanfFloat(benchmark::State& state) {
     const SampleNumbers& sample = sampleNumbers();
     for (auto _ : state) {

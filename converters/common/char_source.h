@@ -12,22 +12,35 @@ inline constexpr int kEndOfText = -1;
 
 class StringSource {
 public:
-    explicit StringSource(std::string_view text)
-        : next_(text.data()), end_(text.data() + text.size()) {}
+    explicit StringSource(std::string_view text) : StringSource(text, text.data() + text.size()) {}
+
+    // A string that lies in a larger buffer: the bytes up to `readableEnd` may be loaded (they are
+    // initialized), though they are not part of the text. The scanners then look at eight
+    // characters at a time, and cut what they load at the end of the text.
+    StringSource(std::string_view text, const char* readableEnd)
+        : next_(text.data()), end_(text.data() + text.size()), readableEnd_(readableEnd) {}
 
     int peek(std::size_t ahead = 0) const {
-        return static_cast<std::size_t>(end_ - next_) > ahead
-                   ? static_cast<unsigned char>(next_[ahead])
-                   : kEndOfText;
+        return remaining() > ahead ? static_cast<unsigned char>(next_[ahead]) : kEndOfText;
     }
     void advance(std::size_t count = 1) { next_ += count; }
     // The rest of the string, which the source holds in one piece.
-    std::string_view atHand() const { return {next_, static_cast<std::size_t>(end_ - next_)}; }
+    std::string_view atHand() const { return {next_, remaining()}; }
     bool lineEndsAfterAtHand() const { return true; }
+
+    const char* position() const { return next_; }
+    const char* readableEnd() const { return readableEnd_; }
+    std::size_t remaining() const { return static_cast<std::size_t>(end_ - next_); }
+    // True when `count` bytes from the current place may be loaded, whether or not they belong
+    // to the text.
+    bool canLoad(std::size_t count) const {
+        return static_cast<std::size_t>(readableEnd_ - next_) >= count;
+    }
 
 private:
     const char* next_;
     const char* end_;
+    const char* readableEnd_;
 };
 
 } // namespace talverin

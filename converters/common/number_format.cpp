@@ -1,5 +1,7 @@
 #include "converters/common/number_format.h"
 
+#include "converters/common/eight_bytes.h"
+
 #include <bit>
 #include <charconv>
 #include <cstdint>
@@ -71,7 +73,7 @@ bool scaleExactly(const BinaryValue& value, int exponent, Scaled& out) {
     auto compareHalf = [](std::uint64_t remainder, std::uint64_t divisor) {
         // remainder / divisor against 1/2, without overflow: divisor < 2^63 where this is used.
         const std::uint64_t twice = remainder * 2;
-        return twice < divisor ? -1 : (twice == divisor ? 0 : 1);
+        return static_cast<int>(twice > divisor) - static_cast<int>(twice < divisor);
     };
     if (scale >= 0) {
         // value * 10^scale = significand * 10^scale / 2^-binaryExponent
@@ -118,10 +120,11 @@ bool roundToSixDigits(const BinaryValue& value, SixDigits& out) {
             return false;
         }
     }
+    // To nearest, ties to even; worked out without a branch, since the digits are data.
+    const bool above = scaled.fractionVersusHalf > 0;
+    const bool tie = scaled.fractionVersusHalf == 0;
     std::uint64_t digits = scaled.whole;
-    if (scaled.fractionVersusHalf > 0 || (scaled.fractionVersusHalf == 0 && (digits & 1) != 0)) {
-        ++digits;
-    }
+    digits += static_cast<std::uint64_t>(above | (tie & ((digits & 1) != 0)));
     if (digits == kDigitsHigh) {
         digits = kDigitsLow;
         ++exponent;
@@ -136,48 +139,60 @@ constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// The six digits as characters.
-void sixCharacters(std::uint32_t digits, char* text) {
+// The six digits as characters, the first in the lowest byte, two zero bytes above them. Kept in
+// a register: the text is stored once, eight bytes at a time, and never read back.
+std::uint64_t sixCharacters(std::uint32_t digits) {
+    auto pair = [](std::uint32_t twoDigits) {
+        const char* text = kDigitPairs + 2 * twoDigits;
+        return static_cast<std::uint64_t>(static_cast<unsigned char>(text[0])) |
+               static_cast<std::uint64_t>(static_cast<unsigned char>(text[1])) << 8;
+    };
     const std::uint32_t high = digits / 10000;
     const std::uint32_t low = digits % 10000;
-    std::memcpy(text, kDigitPairs + 2 * high, 2);
-    std::memcpy(text + 2, kDigitPairs + 2 * (low / 100), 2);
-    std::memcpy(text + 4, kDigitPairs + 2 * (low % 100), 2);
+    return pair(high) | pair(low / 100) << 16 | pair(low % 100) << 32;
 }
 
-// How many of the six digit characters are left once trailing zeros are dropped (at least one).
-int significantDigits(const char* text) {
-    int count = kDigits;
-    while (count > 1 && text[count - 1] == '0') {
-        --count;
+// How many of the six digit characters are left once trailing zeros are dropped (at least one:
+// the first digit is never zero). Found from the place of the last digit other than '0'.
+int significantDigits(std::uint64_t characters) {
+    using namespace eight_bytes;
+    constexpr std::uint64_t kSixBytes = (std::uint64_t{1} << 48) - 1;
+    const std::uint64_t nonzero = atLeast((characters ^ (kOnes * '0')) & kSixBytes, 1);
+    return (63 - std::countl_zero(nonzero | 1)) / 8 + 1; // "| 1" spares a test for zero
+}
+
+// Stores eight characters held as in sixCharacters.
+void storeEight(char* out, std::uint64_t characters) {
+    if constexpr (eight_bytes::kEightBytesAtATime) {
+        std::memcpy(out, &characters, sizeof characters);
+    } else {
+        for (std::size_t i = 0; i < sizeof characters; ++i) {
+            out[i] = static_cast<char>(characters >> (8 * i));
+        }
     }
-    return count;
 }
 
 // Writes the digits with the decimal point after the first exponent+1 of them ("0." and zeros
-// first when there are none), trailing zeros and a trailing point dropped. Copies whole eight-byte
-// blocks and then moves the end back, so it may write scratch bytes up to eight places past the
+// first when there are none), trailing zeros and a trailing point dropped. Stores whole eight-byte
+// blocks and then moves the end back, so it may write scratch bytes up to nine places past the
 // end it returns; formatNumber's room covers them.
 char* writeFixed(char* out, const SixDigits& value) {
-    constexpr std::size_t kBlock = 8;
-    char text[2 * kBlock] = {};
-    sixCharacters(value.digits, text);
+    const std::uint64_t text = sixCharacters(value.digits);
     const int significant = significantDigits(text);
     const int whole = value.exponent + 1;
     if (whole <= 0) {
-        std::memcpy(out, "0.0000", kBlock - 2); // "0." and up to four zeros
+        std::memcpy(out, "0.0000", 6); // "0." and up to four zeros
         out += 2 - whole;
-        std::memcpy(out, text, kBlock);
+        storeEight(out, text);
         return out + significant;
     }
-    std::memcpy(out, text, kBlock);
-    out += whole;
-    if (significant <= whole) {
-        return out;
-    }
-    *out++ = '.';
-    std::memcpy(out, text + whole, kBlock);
-    return out + (significant - whole);
+    // The whole digits, the point, the other digits: the same stores whether or not any digit
+    // follows the point, only the end differs.
+    storeEight(out, text);
+    out[whole] = '.';
+    storeEight(out + whole + 1, text >> (8 * whole));
+    const int fractionDigits = significant - whole; // at most five
+    return out + whole + ((fractionDigits + 1) & -static_cast<int>(fractionDigits > 0));
 }
 
 char* writeExponential(char* out, const SixDigits& value) {
@@ -206,9 +221,8 @@ char* formatNumber(char* out, float value) {
                              std::chars_format::general, kDigits)
             .ptr;
     }
-    if (negative) {
-        *out++ = '-';
-    }
+    *out = '-'; // kept only for a negative value
+    out += negative ? 1 : 0;
     // "%g" takes the exponent form when the exponent is below -4 or at least the precision.
     if (six.exponent < -4 || six.exponent >= kDigits) {
         return writeExponential(out, six);

@@ -16,13 +16,17 @@
 #pragma once
 
 #include "converters/common/char_source.h"
+#include "converters/common/character_masks.h"
+#include "converters/common/eight_bytes.h"
 
 #include <bit>
 #include <cfloat>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string_view>
+#include <type_traits>
 
 namespace talverin {
 
@@ -69,8 +73,37 @@ inline constexpr std::uint32_t kExactWholeLimit = std::uint32_t{1} << 24;
 inline constexpr float kExactPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
                                               1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
 
+// A string held in a larger buffer is scanned in place, sixteen characters at a time.
+template <class Source>
+constexpr bool scansInPlace() {
+    return eight_bytes::kEightBytesAtATime && std::is_same_v<Source, StringSource>;
+}
+
+// Bytes the in-place scanners may load from the current place: the masked characters, and the
+// digits of a number that ends among them, eight bytes at a time.
+inline constexpr std::size_t kInPlaceLoad = kMaskedCharacters + 16;
+
+// The masks of the characters from the current place on.
+inline CharacterMasks maskAhead(const StringSource& source) {
+    return maskCharacters(source.position(), source.remaining());
+}
+
+// The place of the lowest bit set, for masks whose bits from kMaskedCharacters up are all set.
+inline unsigned firstSet(std::uint32_t bits) {
+    return static_cast<unsigned>(std::countr_zero(bits));
+}
+
 template <class Source>
 void skipWhiteSpace(Source& source) {
+    if constexpr (scansInPlace<Source>()) {
+        while (source.canLoad(kInPlaceLoad)) {
+            const unsigned blanks = firstSet(~maskAhead(source).blanks);
+            source.advance(blanks);
+            if (blanks < kMaskedCharacters) {
+                return;
+            }
+        }
+    }
     while (isWhiteSpace(source.peek())) {
         source.advance();
     }
@@ -82,6 +115,33 @@ template <class Source>
 bool numberBeginsHere(Source& source) {
     std::size_t at = (source.peek() == '+' || source.peek() == '-') ? 1 : 0;
     return isDigit(source.peek(at)) || (source.peek(at) == '.' && isDigit(source.peek(at + 1)));
+}
+
+// Consumes an exponent part at the current place, "e" or "E", an optional sign and digits, and
+// gives its value. False, consuming nothing, when there is none: in "1e" and "1e+x" the number
+// ends before the e.
+template <class Source>
+bool consumeExponent(Source& source, std::int64_t& exponent) {
+    int c = source.peek();
+    if (c != 'e' && c != 'E') {
+        return false;
+    }
+    int next = source.peek(1);
+    std::size_t signLength = (next == '+' || next == '-') ? 1 : 0;
+    if (!isDigit(source.peek(1 + signLength))) {
+        return false;
+    }
+    bool negativeExponent = next == '-';
+    source.advance(1 + signLength);
+    // Larger exponents than this give zero or overflow whatever the digits; saturate there.
+    constexpr std::int64_t kExponentCap = 1'000'000'000;
+    exponent = 0;
+    for (c = source.peek(); isDigit(c); c = source.peek()) {
+        exponent = exponent < kExponentCap ? exponent * 10 + (c - '0') : kExponentCap;
+        source.advance();
+    }
+    exponent = negativeExponent ? -exponent : exponent;
+    return true;
 }
 
 // Consumes a number's text that begins at the current place (numberBeginsHere must hold) and
@@ -105,26 +165,9 @@ Sink consumeNumber(Source& source, Sink sink) {
             source.advance();
         }
     }
-    if (c != 'e' && c != 'E') {
-        return sink;
+    if (std::int64_t exponent; consumeExponent(source, exponent)) {
+        sink.exponent(exponent);
     }
-    int next = source.peek(1);
-    std::size_t signLength = (next == '+' || next == '-') ? 1 : 0;
-    if (!isDigit(source.peek(1 + signLength))) {
-        return sink; // "1e", "1e+x": the number ends before the e
-    }
-    bool negativeExponent = next == '-';
-    for (std::size_t i = 0; i <= signLength; ++i) {
-        source.advance();
-    }
-    // Larger exponents than this give zero or overflow whatever the digits; saturate there.
-    constexpr std::int64_t kExponentCap = 1'000'000'000;
-    std::int64_t exponent = 0;
-    for (c = source.peek(); isDigit(c); c = source.peek()) {
-        exponent = exponent < kExponentCap ? exponent * 10 + (c - '0') : kExponentCap;
-        source.advance();
-    }
-    sink.exponent(negativeExponent ? -exponent : exponent);
     return sink;
 }
 
@@ -196,26 +239,152 @@ bool scanShortDecimal(Source& source, ScannedFloat& result) {
     return true;
 }
 
+// Reading in place: the white space and a number that end among the next sixteen characters are
+// measured from their masks, and the number's digits are turned into a whole number at once. Each
+// call consumes nothing but the white space when no number begins there (NoNumber), and nothing
+// at all when it gives General, which sends the text to the character by character reading.
+enum class InPlace { Done, NoNumber, General };
+
+// White space and a number's sign, digits and point, as places from the current one.
+struct MeasuredNumber {
+    unsigned start = 0;          // after the white space
+    unsigned digitsStart = 0;    // after the sign
+    unsigned wholeDigits = 0;    // before the point
+    unsigned fractionStart = 0;  // after the point, if any
+    unsigned fractionDigits = 0; // after the point
+    unsigned end = 0;            // after the last digit: an exponent part may follow
+    bool negative = false;
+    bool exponentMayFollow = false; // an e or E at `end`
+};
+
+inline InPlace measureNumber(const StringSource& source, MeasuredNumber& out) {
+    const CharacterMasks masks = maskAhead(source);
+    const std::uint32_t nonDigits = ~masks.digits;
+    const unsigned start = firstSet(~masks.blanks);
+    const unsigned sign = (masks.signs >> start) & 1;
+    const unsigned digitsStart = start + sign;
+    const unsigned wholeDigits = firstSet(nonDigits >> digitsStart);
+    const unsigned point = (masks.points >> (digitsStart + wholeDigits)) & 1;
+    const unsigned fractionStart = digitsStart + wholeDigits + point;
+    const unsigned fractionDigits = firstSet(nonDigits >> fractionStart) & (0u - point);
+    const unsigned end = fractionStart + fractionDigits;
+    if (end >= kMaskedCharacters) {
+        return InPlace::General; // the white space or the number may go on past the masks
+    }
+    out.start = start;
+    if (wholeDigits + fractionDigits == 0) {
+        return InPlace::NoNumber;
+    }
+    out = {start,
+           digitsStart,
+           wholeDigits,
+           fractionStart,
+           fractionDigits,
+           end,
+           sign != 0 && source.position()[start] == '-',
+           ((masks.exponentMarks >> end) & 1) != 0};
+    return InPlace::Done;
+}
+
+// The measured digits' values, one a byte, the first lowest; at most eight of them.
+inline std::uint64_t digitValues(const char* text, const MeasuredNumber& number) {
+    using namespace eight_bytes;
+    constexpr std::uint64_t kZeros = kOnes * '0';
+    const std::uint64_t whole =
+        firstBytes(load(text + number.digitsStart) ^ kZeros, number.wholeDigits);
+    const std::uint64_t fraction =
+        firstBytes(load(text + number.fractionStart) ^ kZeros, number.fractionDigits);
+    return whole | shiftBytesUp(fraction, number.wholeDigits);
+}
+
+// Reads a number of at most eight digits whose value, as a whole number, and power of ten are
+// exact in single precision: one multiplication or division then rounds it correctly.
+inline InPlace scanFloatInPlace(StringSource& source, ScannedFloat& result) {
+    MeasuredNumber number;
+    if (InPlace shape = measureNumber(source, number); shape != InPlace::Done) {
+        source.advance(shape == InPlace::NoNumber ? number.start : 0);
+        return shape;
+    }
+    const unsigned digitCount = number.wholeDigits + number.fractionDigits;
+    if (digitCount > sizeof(std::uint64_t)) {
+        return InPlace::General;
+    }
+    const std::uint32_t whole = eight_bytes::eightDigitsValue(
+        digitValues(source.position(), number) << (8 * (sizeof(std::uint64_t) - digitCount)));
+    StringSource after = source;
+    after.advance(number.end);
+    auto exponent = -static_cast<std::int64_t>(number.fractionDigits);
+    if (std::int64_t written; number.exponentMayFollow && consumeExponent(after, written)) {
+        exponent += written;
+    }
+    constexpr std::int64_t kExactPowers = std::size(kExactPowersOfTen) - 1;
+    if (whole > kExactWholeLimit || exponent < -kExactPowers || exponent > kExactPowers) {
+        return InPlace::General;
+    }
+    // Dividing by 10^0 when there is neither a fraction nor an exponent keeps the common forms on
+    // one path.
+    const float value = exponent > 0 ? static_cast<float>(whole) * kExactPowersOfTen[exponent]
+                                     : static_cast<float>(whole) / kExactPowersOfTen[-exponent];
+    result = {NumberStatus::Value, number.negative ? -value : value};
+    source = after;
+    return InPlace::Done;
+}
+
+// Skips white space and a number, checking only its form.
+inline InPlace skipFloatInPlace(StringSource& source) {
+    MeasuredNumber number;
+    if (InPlace shape = measureNumber(source, number); shape != InPlace::Done) {
+        source.advance(shape == InPlace::NoNumber ? number.start : 0);
+        return shape;
+    }
+    source.advance(number.end);
+    if (std::int64_t ignored; number.exponentMayFollow) {
+        consumeExponent(source, ignored);
+    }
+    return InPlace::Done;
+}
+
+// Reads a number character by character, whatever its length.
+template <class Source>
+ScannedFloat scanAnyFloat(Source& source) {
+    if (!numberBeginsHere(source)) {
+        return {};
+    }
+    char digits[DecimalDigits::kKept];
+    auto collected = consumeNumber(source, DigitCollector{{digits}});
+    return roundToFloat(collected.number);
+}
+
 } // namespace detail
 
 // Skips white space, then reads a number into single precision.
 template <class Source>
 ScannedFloat scanFloat(Source& source) {
+    if constexpr (scansInPlace<Source>()) {
+        if (source.canLoad(kInPlaceLoad)) {
+            if (ScannedFloat result;
+                detail::scanFloatInPlace(source, result) != detail::InPlace::General) {
+                return result; // no value when no number begins there
+            }
+        }
+    }
     skipWhiteSpace(source);
     if (ScannedFloat result; detail::scanShortDecimal(source, result)) {
         return result;
     }
-    if (!numberBeginsHere(source)) {
-        return {};
-    }
-    char digits[DecimalDigits::kKept];
-    auto collected = consumeNumber(source, detail::DigitCollector{{digits}});
-    return roundToFloat(collected.number);
+    return detail::scanAnyFloat(source);
 }
 
 // Skips white space, then a number, checking only its form. False when no number begins there.
 template <class Source>
 bool skipFloat(Source& source) {
+    if constexpr (scansInPlace<Source>()) {
+        if (source.canLoad(kInPlaceLoad)) {
+            if (auto shape = detail::skipFloatInPlace(source); shape != detail::InPlace::General) {
+                return shape == detail::InPlace::Done;
+            }
+        }
+    }
     skipWhiteSpace(source);
     if (!numberBeginsHere(source)) {
         return false;
@@ -241,31 +410,16 @@ bool skipWholeNumber(Source& source) {
     return true;
 }
 
-// How many characters at the start of `run` belong to a word. All white space lies at or below
-// ' ', so the run is searched eight bytes at a time for such a byte, and only that byte is looked
-// at closely.
+// How many characters at the start of `run` belong to a word: up to its first white space.
 inline std::size_t wordLength(std::string_view run) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101;
-    constexpr std::uint64_t kHighBits = 0x8080808080808080;
     std::size_t count = 0;
-    while (run.size() - count >= sizeof(std::uint64_t)) {
-        std::uint64_t block;
-        std::memcpy(&block, run.data() + count, sizeof block);
-        // The high bit of each byte below 0x21 is set, and perhaps of bytes after such a byte, but
-        // never of one before it.
-        const std::uint64_t low = (block - kOnes * 0x21) & ~block & kHighBits;
-        if (low == 0) {
-            count += sizeof block;
-            continue;
+    if constexpr (eight_bytes::kEightBytesAtATime) {
+        using namespace eight_bytes;
+        for (; run.size() - count >= sizeof(std::uint64_t); count += sizeof(std::uint64_t)) {
+            if (const std::uint64_t blanks = ~nonBlanks(load(run.data() + count)) & kHighBits) {
+                return count + firstFlagged(blanks);
+            }
         }
-        if constexpr (std::endian::native != std::endian::little) {
-            break; // the first flagged byte is found by the byte loop below
-        }
-        const std::size_t at = count + static_cast<std::size_t>(std::countr_zero(low)) / 8;
-        if (isWhiteSpace(static_cast<unsigned char>(run[at]))) {
-            return at;
-        }
-        count = at + 1; // a control character other than white space belongs to the word
     }
     while (count < run.size() && !isWhiteSpace(static_cast<unsigned char>(run[count]))) {
         ++count;

@@ -3,6 +3,8 @@
 #include "converters/common/number_scan.h"
 #include "converters/readers/scanned_line_reader.h"
 
+#include <type_traits>
+
 namespace talverin {
 namespace {
 
@@ -13,6 +15,11 @@ constexpr float kCoordinateLimit = 99900.0f;  // coordinates must be strictly be
 } // namespace
 
 std::optional<NueLocation> parseMp250Line(std::string_view columns) {
+    return parseMp250LineInBuffer(columns, columns.data() + columns.size());
+}
+
+std::optional<NueLocation> parseMp250LineInBuffer(std::string_view columns,
+                                                  const char* readableEnd) {
     columns = columns.substr(0, kMp250JudgedColumns);
     if (columns.starts_with('*')) {
         return std::nullopt;
@@ -23,7 +30,7 @@ std::optional<NueLocation> parseMp250Line(std::string_view columns) {
     if (columns.size() < kFieldFirstColumn) {
         return std::nullopt;
     }
-    StringSource field(columns.substr(kFieldFirstColumn - 1));
+    StringSource field(columns.substr(kFieldFirstColumn - 1), readableEnd);
     float values[3]; // east, north, depth
     for (float& value : values) {
         ScannedFloat number = scanFloat(field);
@@ -54,7 +61,9 @@ std::optional<NueLocation> judgeFirstColumns(Source& line) {
 std::optional<NueLocation> readMp250Location(TextReader& input) {
     return readFirstAcceptedLine(input, [](auto& line) {
         std::string_view atHand = line.atHand();
-        if (atHand.size() >= kMp250JudgedColumns || line.lineEndsAfterAtHand()) {
+        if constexpr (std::is_same_v<decltype(line), StringSource&>) {
+            return parseMp250LineInBuffer(atHand, line.readableEnd());
+        } else if (atHand.size() >= kMp250JudgedColumns || line.lineEndsAfterAtHand()) {
             return parseMp250Line(atHand);
         }
         return judgeFirstColumns(line);

@@ -23,4 +23,8 @@ std::optional<NueLocation> readMp250Location(TextReader& input);
 // Judges one line given by its first columns (at most kMp250JudgedColumns of them).
 std::optional<NueLocation> parseMp250Line(std::string_view columns);
 
+// The same for columns that lie in a larger buffer, whose bytes up to `readableEnd` may be loaded.
+std::optional<NueLocation> parseMp250LineInBuffer(std::string_view columns,
+                                                  const char* readableEnd);
+
 } // namespace talverin

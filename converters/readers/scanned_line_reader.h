@@ -38,7 +38,8 @@ std::optional<NueLocation> readFirstAcceptedLine(TextReader& input, ScanLine sca
     while (input.beginLine()) {
         std::optional<NueLocation> location;
         if (input.lineEndsAfterAtHand()) {
-            StringSource line(input.atHand()); // the whole line is in the buffer: nearly always
+            // The whole line is in the buffer: nearly always.
+            StringSource line(input.atHand(), input.readableEnd());
             location = scanLine(line);
         } else {
             location = scanLine(input);

@@ -11,9 +11,43 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <string_view>
 
 namespace talverin {
 namespace {
+
+// A text in a larger buffer, as a line lies in the reader's block: the bytes after it may be
+// loaded. They hold digits, points, exponent marks and signs, so that a scanner reading past the
+// end of the text gets a different result.
+class TextInBuffer {
+public:
+    explicit TextInBuffer(std::string_view text) : buffer_(text) {
+        for (int i = 0; i < 8; ++i) {
+            buffer_ += "7.5e+9-1";
+        }
+        length_ = text.size();
+    }
+    StringSource source() const {
+        return StringSource({buffer_.data(), length_}, buffer_.data() + buffer_.size());
+    }
+
+private:
+    std::string buffer_;
+    std::size_t length_ = 0;
+};
+
+// The same text read one character at a time, as a line that crosses the reader's block is.
+class CharacterSource {
+public:
+    explicit CharacterSource(std::string_view text) : text_(text) {}
+    int peek(std::size_t ahead = 0) const { return text_.peek(ahead); }
+    void advance(std::size_t count = 1) { text_.advance(count); }
+    std::string_view atHand() const { return text_.atHand(); }
+    bool lineEndsAfterAtHand() const { return true; }
+
+private:
+    StringSource text_;
+};
 
 struct FormCase {
     std::string text;
@@ -58,32 +92,39 @@ TEST(NumberScan, FormsThatAreAndAreNotNumbers) {
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE("text: \"" + testCase.text + "\"");
-        StringSource after(testCase.text);
-        EXPECT_EQ(scanFloat(after).status, testCase.status);
-        StringSource skipped(testCase.text);
-        EXPECT_EQ(skipFloat(skipped), testCase.status != NumberStatus::NotANumber);
-        // Both stop where the number ends: the rest of the text begins there.
-        const std::string rest = testCase.text.substr(testCase.consumed);
-        StringSource expectedRest(rest);
-        for (std::size_t i = 0; i < 4; ++i) {
-            EXPECT_EQ(after.peek(i), expectedRest.peek(i));
-            EXPECT_EQ(skipped.peek(i), expectedRest.peek(i));
+        const TextInBuffer inBuffer(testCase.text);
+        for (bool scannedInPlace : {false, true}) {
+            SCOPED_TRACE(scannedInPlace ? "in a buffer" : "alone");
+            StringSource after = scannedInPlace ? inBuffer.source() : StringSource(testCase.text);
+            EXPECT_EQ(scanFloat(after).status, testCase.status);
+            StringSource skipped = scannedInPlace ? inBuffer.source() : StringSource(testCase.text);
+            EXPECT_EQ(skipFloat(skipped), testCase.status != NumberStatus::NotANumber);
+            // Both stop where the number ends: the rest of the text begins there.
+            const std::string rest = testCase.text.substr(testCase.consumed);
+            StringSource expectedRest(rest);
+            for (std::size_t i = 0; i < 4; ++i) {
+                EXPECT_EQ(after.peek(i), expectedRest.peek(i));
+                EXPECT_EQ(skipped.peek(i), expectedRest.peek(i));
+            }
         }
     }
 }
 
 // The C library's reading of a valid form is the reference; compared bit for bit.
 void expectSameAsStrtof(const std::string& text) {
-    StringSource source(text);
-    ScannedFloat scanned = scanFloat(source);
-    float reference = std::strtof(text.c_str(), nullptr);
-    if (std::isinf(reference)) {
-        EXPECT_EQ(scanned.status, NumberStatus::Overflow) << text;
-        return;
+    const float reference = std::strtof(text.c_str(), nullptr);
+    const TextInBuffer inBuffer(text);
+    for (StringSource source : {StringSource(text), inBuffer.source()}) {
+        ScannedFloat scanned = scanFloat(source);
+        if (std::isinf(reference)) {
+            EXPECT_EQ(scanned.status, NumberStatus::Overflow) << text;
+            continue;
+        }
+        ASSERT_EQ(scanned.status, NumberStatus::Value) << text;
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(scanned.value),
+                  std::bit_cast<std::uint32_t>(reference))
+            << text << ": got " << std::hexfloat << scanned.value << ", expected " << reference;
     }
-    ASSERT_EQ(scanned.status, NumberStatus::Value) << text;
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(scanned.value), std::bit_cast<std::uint32_t>(reference))
-        << text << ": got " << std::hexfloat << scanned.value << ", expected " << reference;
 }
 
 TEST(NumberScan, RoundsBoundaryValuesAsTheCLibraryDoes) {
@@ -164,6 +205,66 @@ TEST(NumberScan, MatchesTheCLibraryOnRandomAndHalfwayValues) {
         std::snprintf(text, sizeof text, "%.*f", static_cast<int>(random() % 6),
                       coordinate(random));
         expectSameAsStrtof(text);
+    }
+}
+
+// Field after field, as the readers scan a line: the scanners reading in place, sixteen
+// characters at a time, must end every field where the character by character reading does, and
+// give the same value, on texts made of the characters that matter.
+TEST(NumberScan, ReadsInPlaceAsCharacterByCharacter) {
+    constexpr std::string_view kAlphabet = "0123456789000000....++--eeEE      \t\r\nx/:";
+    std::mt19937_64 random(7);
+    for (int i = 0; i < 300000; ++i) {
+        std::string text(random() % 48, ' ');
+        for (char& c : text) {
+            c = kAlphabet[random() % kAlphabet.size()];
+        }
+        SCOPED_TRACE("text: \"" + text + "\"");
+        const TextInBuffer inBuffer(text);
+        StringSource inPlace = inBuffer.source();
+        CharacterSource reference(text);
+        for (int field = 0; field < 12 && inPlace.peek() != kEndOfText; ++field) {
+            switch (random() % 4) {
+            case 0: {
+                const ScannedFloat a = scanFloat(inPlace);
+                const ScannedFloat b = scanFloat(reference);
+                ASSERT_EQ(a.status, b.status);
+                ASSERT_EQ(std::bit_cast<std::uint32_t>(a.value),
+                          std::bit_cast<std::uint32_t>(b.value));
+                break;
+            }
+            case 1:
+                ASSERT_EQ(skipFloat(inPlace), skipFloat(reference));
+                break;
+            case 2:
+                ASSERT_EQ(skipWord(inPlace), skipWord(reference));
+                break;
+            default:
+                ASSERT_EQ(skipWholeNumber(inPlace), skipWholeNumber(reference));
+                break;
+            }
+            ASSERT_EQ(inPlace.atHand().size(), reference.atHand().size()) << "field " << field;
+        }
+    }
+}
+
+TEST(CharacterMasks, MarkEachCharacterAsOneByOne) {
+    // Every byte value, and often the ones that matter and their neighbours.
+    constexpr std::string_view kOften("\0 \x08\t\r\x0e\x1f!/0.9:+-,eEdf\x7f\x80\xff", 23);
+    std::mt19937_64 random(16);
+    char block[kMaskedCharacters];
+    for (int i = 0; i < 200000; ++i) {
+        for (char& c : block) {
+            c = random() % 3 == 0 ? static_cast<char>(random()) : kOften[random() % kOften.size()];
+        }
+        const std::size_t length = random() % (kMaskedCharacters + 4);
+        const CharacterMasks masks = maskCharacters(block, length);
+        const CharacterMasks expected = maskCharactersOneByOne(block, length);
+        ASSERT_EQ(masks.blanks, expected.blanks);
+        ASSERT_EQ(masks.digits, expected.digits);
+        ASSERT_EQ(masks.points, expected.points);
+        ASSERT_EQ(masks.signs, expected.signs);
+        ASSERT_EQ(masks.exponentMarks, expected.exponentMarks);
     }
 }
 

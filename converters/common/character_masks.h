@@ -1,0 +1,83 @@
+// Sixteen characters at a time: which of them are white space, digits, points, signs and exponent
+// marks, as bit masks (bit i for the i-th character). A scanner then finds where a field begins
+// and ends with a few bit operations instead of a branch per character, and the end of one field,
+// the start of the next, follows from the masks without waiting for any digit's value.
+//
+// With SSE2 (every x86-64 machine) one instruction compares all sixteen characters; elsewhere the
+// same masks are built one character at a time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define TALVERIN_CHARACTER_MASKS_SSE2 1
+#endif
+
+namespace talverin {
+
+inline constexpr std::size_t kMaskedCharacters = 16;
+
+struct CharacterMasks {
+    std::uint32_t blanks = 0;        // white space: blank, or tab to CR
+    std::uint32_t digits = 0;        // '0' to '9'
+    std::uint32_t points = 0;        // '.'
+    std::uint32_t signs = 0;         // '+' or '-'
+    std::uint32_t exponentMarks = 0; // 'e' or 'E'
+};
+
+// The masks of one character; the others' bits are zero.
+inline CharacterMasks maskOne(unsigned char c, unsigned place) {
+    const std::uint32_t bit = std::uint32_t{1} << place;
+    CharacterMasks masks;
+    masks.blanks = (c == ' ' || (c >= '\t' && c <= '\r')) ? bit : 0;
+    masks.digits = (c >= '0' && c <= '9') ? bit : 0;
+    masks.points = c == '.' ? bit : 0;
+    masks.signs = (c == '+' || c == '-') ? bit : 0;
+    masks.exponentMarks = (c == 'e' || c == 'E') ? bit : 0;
+    return masks;
+}
+
+// The masks of the characters at `text`, one character at a time: the reference for the others.
+inline CharacterMasks maskCharactersOneByOne(const char* text, std::size_t length) {
+    CharacterMasks all;
+    for (unsigned i = 0; i < kMaskedCharacters && i < length; ++i) {
+        const CharacterMasks one = maskOne(static_cast<unsigned char>(text[i]), i);
+        all.blanks |= one.blanks;
+        all.digits |= one.digits;
+        all.points |= one.points;
+        all.signs |= one.signs;
+        all.exponentMarks |= one.exponentMarks;
+    }
+    return all;
+}
+
+// The masks of the first `length` characters at `text` (all sixteen when `length` is larger);
+// the characters past `length` get no bit. Sixteen bytes from `text` must be loadable.
+inline CharacterMasks maskCharacters(const char* text, std::size_t length) {
+#ifdef TALVERIN_CHARACTER_MASKS_SSE2
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+    auto equal = [&](char c) { return _mm_cmpeq_epi8(block, _mm_set1_epi8(c)); };
+    // Adding (0x80 - first) moves the range [first, first + count) to the lowest signed values,
+    // which one signed comparison then picks out.
+    auto inRange = [&](int first, int count) {
+        const __m128i moved = _mm_add_epi8(block, _mm_set1_epi8(static_cast<char>(0x80 - first)));
+        return _mm_cmplt_epi8(moved, _mm_set1_epi8(static_cast<char>(0x80 + count)));
+    };
+    auto bits = [](__m128i flags) { return static_cast<std::uint32_t>(_mm_movemask_epi8(flags)); };
+    const std::uint32_t inText =
+        length >= kMaskedCharacters ? 0xffff : (std::uint32_t{1} << length) - 1;
+    CharacterMasks masks;
+    masks.blanks = bits(_mm_or_si128(equal(' '), inRange('\t', 5))) & inText;
+    masks.digits = bits(inRange('0', 10)) & inText;
+    masks.points = bits(equal('.')) & inText;
+    masks.signs = bits(_mm_or_si128(equal('+'), equal('-'))) & inText;
+    masks.exponentMarks = bits(_mm_or_si128(equal('e'), equal('E'))) & inText;
+    return masks;
+#else
+    return maskCharactersOneByOne(text, length);
+#endif
+}
+
+} // namespace talverin

@@ -1,0 +1,69 @@
+// Eight characters at a time: a line's characters loaded into a 64-bit word, one character a byte,
+// the first in the lowest byte. Each test flags bytes by their high bit, exactly, with no carry
+// from one byte into the next, so that the first flagged byte is found without a branch per
+// character. Only for little-endian machines; callers check `kEightBytesAtATime`.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace talverin::eight_bytes {
+
+inline constexpr bool kEightBytesAtATime = std::endian::native == std::endian::little;
+
+inline constexpr std::uint64_t kOnes = 0x0101010101010101;
+inline constexpr std::uint64_t kHighBits = kOnes * 0x80;
+inline constexpr std::uint64_t kLowSevenBits = kOnes * 0x7f;
+
+inline std::uint64_t load(const char* at) {
+    std::uint64_t block;
+    std::memcpy(&block, at, sizeof block);
+    return block;
+}
+
+// Flags the bytes that are at least `limit` (below 0x80), and every byte from 0x80 up.
+inline std::uint64_t atLeast(std::uint64_t block, unsigned limit) {
+    return (((block & kLowSevenBits) + kOnes * (0x80 - limit)) | block) & kHighBits;
+}
+
+// Flags the bytes that differ from `c`.
+inline std::uint64_t differentFrom(std::uint64_t block, char c) {
+    return atLeast(block ^ (kOnes * static_cast<unsigned char>(c)), 1);
+}
+
+// Flags the bytes that are not white space (blank, or tab to CR).
+inline std::uint64_t nonBlanks(std::uint64_t block) {
+    const std::uint64_t controlSpace = atLeast(block, '\t') & ~atLeast(block, '\r' + 1);
+    const std::uint64_t blank = ~differentFrom(block, ' ');
+    return ~(controlSpace | blank) & kHighBits;
+}
+
+// The place of the first flagged byte, 8 when none is.
+inline std::size_t firstFlagged(std::uint64_t flags) {
+    return static_cast<std::size_t>(std::countr_zero(flags)) / 8;
+}
+
+// The first `count` bytes (0 to 8) of the block; the others zero.
+inline std::uint64_t firstBytes(std::uint64_t block, std::size_t count) {
+    return count < sizeof block ? block & ((std::uint64_t{1} << (8 * count)) - 1) : block;
+}
+
+// The block moved `count` bytes (0 to 8) towards the high end, zeros coming in.
+inline std::uint64_t shiftBytesUp(std::uint64_t block, std::size_t count) {
+    return count < sizeof block ? block << (8 * count) : 0;
+}
+
+// The whole number written by eight digit values (0 to 9, not characters), the first the most
+// significant; leading zero bytes stand for leading zeros.
+inline std::uint32_t eightDigitsValue(std::uint64_t digits) {
+    digits = digits * 10 + (digits >> 8); // pairs, in every other byte
+    constexpr std::uint64_t kPairMask = 0x000000ff000000ff;
+    constexpr std::uint64_t kHighPairs = 100 + (std::uint64_t{1000000} << 32);
+    constexpr std::uint64_t kLowPairs = 1 + (std::uint64_t{10000} << 32);
+    return static_cast<std::uint32_t>(
+        ((digits & kPairMask) * kHighPairs + ((digits >> 16) & kPairMask) * kLowPairs) >> 32);
+}
+
+} // namespace talverin::eight_bytes
