@@ -4,6 +4,7 @@
 
 #include "textstream/platform_file.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <string_view>
@@ -25,6 +26,21 @@ public:
     }
     void writeLineEnd() { write(kNativeLineEnd); }
 
+    // Writes a line whose text `format(char* out)` writes at `out` and ends with the pointer past
+    // it, given room for kMaxLength characters (any scratch space it uses included); the native
+    // line end follows. The text goes straight into the buffer when the buffer has the room.
+    template <std::size_t kMaxLength, class Format>
+    void writeLine(Format format) {
+        constexpr std::size_t kRoom = kMaxLength + kNativeLineEnd.size();
+        if (static_cast<std::size_t>(end_ - next_) >= kRoom) {
+            next_ = appendLineEnd(format(next_));
+            return;
+        }
+        char line[kRoom];
+        const char* end = appendLineEnd(format(line));
+        writeSlow({line, static_cast<std::size_t>(end - line)});
+    }
+
     // True once a write has failed; nothing more is written then.
     bool failed() const { return failed_; }
 
@@ -34,6 +50,9 @@ public:
     FileHandle& file() { return file_; }
 
 private:
+    static char* appendLineEnd(char* out) {
+        return std::copy(kNativeLineEnd.begin(), kNativeLineEnd.end(), out);
+    }
     void writeSlow(std::string_view text);
     void flush();
 

@@ -20,6 +20,7 @@ namespace talverin {
 inline constexpr std::size_t kMaskedCharacters = 16;
 
 struct CharacterMasks {
+    std::uint32_t characters = 0;    // the characters that belong to the text
     std::uint32_t blanks = 0;        // white space: blank, or tab to CR
     std::uint32_t digits = 0;        // '0' to '9'
     std::uint32_t points = 0;        // '.'
@@ -31,6 +32,7 @@ struct CharacterMasks {
 inline CharacterMasks maskOne(unsigned char c, unsigned place) {
     const std::uint32_t bit = std::uint32_t{1} << place;
     CharacterMasks masks;
+    masks.characters = bit;
     masks.blanks = (c == ' ' || (c >= '\t' && c <= '\r')) ? bit : 0;
     masks.digits = (c >= '0' && c <= '9') ? bit : 0;
     masks.points = c == '.' ? bit : 0;
@@ -44,6 +46,7 @@ inline CharacterMasks maskCharactersOneByOne(const char* text, std::size_t lengt
     CharacterMasks all;
     for (unsigned i = 0; i < kMaskedCharacters && i < length; ++i) {
         const CharacterMasks one = maskOne(static_cast<unsigned char>(text[i]), i);
+        all.characters |= one.characters;
         all.blanks |= one.blanks;
         all.digits |= one.digits;
         all.points |= one.points;
@@ -69,6 +72,7 @@ inline CharacterMasks maskCharacters(const char* text, std::size_t length) {
     const std::uint32_t inText =
         length >= kMaskedCharacters ? 0xffff : (std::uint32_t{1} << length) - 1;
     CharacterMasks masks;
+    masks.characters = inText;
     masks.blanks = bits(_mm_or_si128(equal(' '), inRange('\t', 5))) & inText;
     masks.digits = bits(inRange('0', 10)) & inText;
     masks.points = bits(equal('.')) & inText;

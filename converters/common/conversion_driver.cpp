@@ -26,16 +26,14 @@ bool namesTheSameFile(const FileHandle& input, const std::string& outputName) {
 // Copies every location the reader yields to the points file; stops early when writing fails.
 void copyLocations(const ConverterProfile& profile, TextReader& input, TextWriter& output,
                    const NueOffset& offset) {
-    char line[kMaxPointLineLength];
     while (!output.failed()) {
         auto location = profile.readNextLocation(input);
         if (!location) {
             return;
         }
         if (auto shifted = shiftLocation(*location, offset)) {
-            char* end = formatPointLine(line, *shifted);
-            output.write({line, static_cast<std::size_t>(end - line)});
-            output.writeLineEnd();
+            output.writeLine<kMaxPointLineLength>(
+                [&](char* out) { return formatPointLine(out, *shifted); });
         }
     }
 }

@@ -396,6 +396,19 @@ bool skipFloat(Source& source) {
 // Skips white space, then a whole number: an optional sign and at least one digit.
 template <class Source>
 bool skipWholeNumber(Source& source) {
+    if constexpr (scansInPlace<Source>()) {
+        if (source.canLoad(kInPlaceLoad)) {
+            const CharacterMasks masks = maskAhead(source);
+            const unsigned start = firstSet(~masks.blanks);
+            const unsigned digitsStart = start + ((masks.signs >> start) & 1);
+            const unsigned end = digitsStart + firstSet(~masks.digits >> digitsStart);
+            if (end < kMaskedCharacters) {
+                const bool found = end > digitsStart;
+                source.advance(found ? end : start);
+                return found;
+            }
+        }
+    }
     skipWhiteSpace(source);
     std::size_t at = (source.peek() == '+' || source.peek() == '-') ? 1 : 0;
     if (!isDigit(source.peek(at))) {
@@ -431,6 +444,17 @@ inline std::size_t wordLength(std::string_view run) {
 // ends first. The word is passed a buffer's run at a time (atHand), so a long one costs little.
 template <class Source>
 bool skipWord(Source& source) {
+    if constexpr (scansInPlace<Source>()) {
+        if (source.canLoad(kInPlaceLoad)) {
+            const CharacterMasks masks = maskAhead(source);
+            const unsigned start = firstSet(~masks.blanks);
+            const unsigned end = start + firstSet((masks.blanks | ~masks.characters) >> start);
+            if (end < kMaskedCharacters) { // the word ends among the masked characters
+                source.advance(end);
+                return end > start;
+            }
+        }
+    }
     skipWhiteSpace(source);
     if (source.peek() == kEndOfText) {
         return false;
