@@ -1,13 +1,50 @@
 #include "textstream/text_reader.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <utility>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 namespace talverin {
 namespace {
 
 constexpr char kCtrlZ = '\x1a';
+
+// The first LF from `from` on, before `end`, or null. Lines are short, so this looks at 64 bytes
+// at a time, with SSE2 where there is SSE2, and may load up to 63 bytes past `end` (the block's
+// load room): most lines end within one such step, so the loop's exit is well predicted.
+const char* findLineFeed(const char* from, const char* end) {
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128i lineFeeds = _mm_set1_epi8('\n');
+    auto lineFeedsAt = [&](const char* at) {
+        return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), lineFeeds);
+    };
+    for (const char* block = from; block < end; block += 64) {
+        const __m128i a = lineFeedsAt(block);
+        const __m128i b = lineFeedsAt(block + 16);
+        const __m128i c = lineFeedsAt(block + 32);
+        const __m128i d = lineFeedsAt(block + 48);
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) == 0) {
+            continue;
+        }
+        const std::uint64_t places =
+            static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(a))) |
+            static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(b))) << 16 |
+            static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(c))) << 32 |
+            static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(d))) << 48;
+        const char* found = block + std::countr_zero(places);
+        return found < end ? found : nullptr; // past `end` lie bytes of no line
+    }
+    return nullptr;
+#else
+    return static_cast<const char*>(std::memchr(from, '\n', static_cast<std::size_t>(end - from)));
+#endif
+}
 // Room for the bytes kept across a refill (a held-back CR and a short look-ahead) and more.
 constexpr std::size_t kMinimumBlockSize = 16;
 
@@ -105,8 +142,8 @@ bool TextReader::refill() {
 // Sets segmentEnd_ to the next line end at hand, or to the end of the data. A CR as the last byte
 // read is held back until the next byte shows whether it starts a CR LF line end.
 void TextReader::findSegment() {
-    auto available = static_cast<std::size_t>(dataEnd_ - current_);
-    if (auto* lineFeed = static_cast<char*>(std::memchr(current_, '\n', available))) {
+    if (const char* found = findLineFeed(current_, dataEnd_)) {
+        char* lineFeed = current_ + (found - current_);
         bool crBefore = lineFeed > current_ && lineFeed[-1] == '\r';
         segmentEnd_ = crBefore ? lineFeed - 1 : lineFeed;
         lineEndLength_ = crBefore ? 2 : 1;

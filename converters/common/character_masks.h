@@ -84,4 +84,22 @@ inline CharacterMasks maskCharacters(const char* text, std::size_t length) {
 #endif
 }
 
+// The places of `c` among the first `length` characters at `text` (at most sixteen of them).
+// Sixteen bytes from `text` must be loadable.
+inline std::uint32_t maskOf(char c, const char* text, std::size_t length) {
+    const std::uint32_t inText =
+        length >= kMaskedCharacters ? 0xffff : (std::uint32_t{1} << length) - 1;
+#ifdef TALVERIN_CHARACTER_MASKS_SSE2
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(c)))) &
+           inText;
+#else
+    std::uint32_t places = 0;
+    for (unsigned i = 0; i < kMaskedCharacters; ++i) {
+        places |= text[i] == c ? std::uint32_t{1} << i : 0;
+    }
+    return places & inText;
+#endif
+}
+
 } // namespace talverin

@@ -23,17 +23,35 @@ bool namesTheSameFile(const FileHandle& input, const std::string& outputName) {
     return inputIdentity && outputIdentity && *inputIdentity == *outputIdentity;
 }
 
-// Copies every location the reader yields to the points file; stops early when writing fails.
-void copyLocations(const ConverterProfile& profile, TextReader& input, TextWriter& output,
-                   const NueOffset& offset) {
-    while (!output.failed()) {
+// Reads up to `capacity` shifted locations into `batch`; false once the input has ended.
+bool readBatch(const ConverterProfile& profile, TextReader& input, const NueOffset& offset,
+               NueLocation* batch, std::size_t capacity, std::size_t& count) {
+    count = 0;
+    while (count < capacity) {
         auto location = profile.readNextLocation(input);
         if (!location) {
-            return;
+            return false;
         }
         if (auto shifted = shiftLocation(*location, offset)) {
+            batch[count++] = *shifted;
+        }
+    }
+    return true;
+}
+
+// Copies every location the reader yields to the points file; stops early when writing fails.
+// Locations go in batches: reading a few hundred lines and then writing their points keeps each
+// loop's code and branch history together, which runs faster than alternating line by line.
+void copyLocations(const ConverterProfile& profile, TextReader& input, TextWriter& output,
+                   const NueOffset& offset) {
+    constexpr std::size_t kBatch = 256;
+    NueLocation batch[kBatch];
+    for (bool more = true; more && !output.failed();) {
+        std::size_t count = 0;
+        more = readBatch(profile, input, offset, batch, kBatch, count);
+        for (std::size_t i = 0; i < count; ++i) {
             output.writeLine<kMaxPointLineLength>(
-                [&](char* out) { return formatPointLine(out, *shifted); });
+                [&](char* out) { return formatPointLine(out, batch[i]); });
         }
     }
 }

@@ -257,29 +257,35 @@ struct MeasuredNumber {
     bool exponentMayFollow = false; // an e or E at `end`
 };
 
+// The number's end comes from the masks in few steps, since the next field's scan waits for it:
+// its characters are taken as one run of digits and points, and only then is the run checked to
+// hold one point at most, off that path.
 inline InPlace measureNumber(const StringSource& source, MeasuredNumber& out) {
     const CharacterMasks masks = maskAhead(source);
-    const std::uint32_t nonDigits = ~masks.digits;
     const unsigned start = firstSet(~masks.blanks);
     const unsigned sign = (masks.signs >> start) & 1;
     const unsigned digitsStart = start + sign;
-    const unsigned wholeDigits = firstSet(nonDigits >> digitsStart);
-    const unsigned point = (masks.points >> (digitsStart + wholeDigits)) & 1;
-    const unsigned fractionStart = digitsStart + wholeDigits + point;
-    const unsigned fractionDigits = firstSet(nonDigits >> fractionStart) & (0u - point);
-    const unsigned end = fractionStart + fractionDigits;
+    const unsigned length = firstSet(~((masks.digits | masks.points) >> digitsStart));
+    const unsigned end = digitsStart + length;
     if (end >= kMaskedCharacters) {
         return InPlace::General; // the white space or the number may go on past the masks
     }
+    const std::uint32_t run = (std::uint32_t{1} << length) - 1;
+    const std::uint32_t points = (masks.points >> digitsStart) & run;
+    if ((points & (points - 1)) != 0) {
+        return InPlace::General; // a second point ends the number: "1.2.3" is 1.2 and ".3"
+    }
+    const unsigned wholeDigits = firstSet(points | (std::uint32_t{1} << length));
+    const unsigned point = points != 0 ? 1 : 0;
     out.start = start;
-    if (wholeDigits + fractionDigits == 0) {
-        return InPlace::NoNumber;
+    if (length == point) {
+        return InPlace::NoNumber; // no digit: nothing, a sign or a point alone
     }
     out = {start,
            digitsStart,
            wholeDigits,
-           fractionStart,
-           fractionDigits,
+           digitsStart + wholeDigits + point,
+           length - wholeDigits - point,
            end,
            sign != 0 && source.position()[start] == '-',
            ((masks.exponentMarks >> end) & 1) != 0};

@@ -1,5 +1,6 @@
 #include "converters/readers/mp250_reader.h"
 
+#include "converters/common/character_masks.h"
 #include "converters/common/number_scan.h"
 #include "converters/readers/scanned_line_reader.h"
 
@@ -11,6 +12,19 @@ namespace {
 constexpr std::size_t kColonColumns = 20;     // a ":" in columns 1 to 20 marks an event line
 constexpr std::size_t kFieldFirstColumn = 20; // the coordinate field is columns 20 to 41
 constexpr float kCoordinateLimit = 99900.0f;  // coordinates must be strictly below it
+
+// Whether the columns (at most 32) hold a ':'; sixteen at a time when the bytes up to 32 past
+// their start may be loaded.
+bool hasColon(std::string_view columns, const char* readableEnd) {
+    constexpr std::size_t kLoaded = 2 * kMaskedCharacters;
+    if (static_cast<std::size_t>(readableEnd - columns.data()) < kLoaded) {
+        return columns.find(':') != std::string_view::npos;
+    }
+    const std::size_t rest =
+        columns.size() > kMaskedCharacters ? columns.size() - kMaskedCharacters : 0;
+    return (maskOf(':', columns.data(), columns.size()) |
+            maskOf(':', columns.data() + kMaskedCharacters, rest)) != 0;
+}
 
 } // namespace
 
@@ -24,7 +38,7 @@ std::optional<NueLocation> parseMp250LineInBuffer(std::string_view columns,
     if (columns.starts_with('*')) {
         return std::nullopt;
     }
-    if (columns.substr(0, kColonColumns).find(':') == std::string_view::npos) {
+    if (!hasColon(columns.substr(0, kColonColumns), readableEnd)) {
         return std::nullopt;
     }
     if (columns.size() < kFieldFirstColumn) {

@@ -65,6 +65,22 @@ struct ReaderCase {
     std::vector<Line> lines;
 };
 
+constexpr int kShortLines = 60;
+
+std::string shortLinesThen(const std::string& last) {
+    std::string bytes;
+    for (int i = 0; i < kShortLines; ++i) {
+        bytes += "ab\n";
+    }
+    return bytes + last;
+}
+
+std::vector<Line> linesOfShortLinesThen(const std::string& last) {
+    std::vector<Line> lines(kShortLines, Line{"ab", true});
+    lines.push_back({last, false});
+    return lines;
+}
+
 const std::vector<ReaderCase>& readerCases() {
     static const std::vector<ReaderCase> cases = {
         {"empty file", "", {}},
@@ -93,6 +109,10 @@ const std::vector<ReaderCase>& readerCases() {
         {"long line",
          std::string(100000, 'q') + "\nz",
          {{std::string(100000, 'q'), true}, {"z", false}}},
+        // The last read fills less of the block than the reads before it: the line ends still
+        // lying behind the data in the block belong to no line.
+        {"earlier line ends behind the data", shortLinesThen("last line, no end"),
+         linesOfShortLinesThen("last line, no end")},
     };
     return cases;
 }
@@ -111,9 +131,10 @@ TEST_P(TextReaderTable, HandsOutLinesAsTextModeWould) {
     }
 }
 
-// Block sizes that put the block edge at every place of the short cases, and the default.
+// Block sizes that put the block edge at every place of the short cases, some that a line end
+// search of 64 bytes at a time steps over, and the default.
 INSTANTIATE_TEST_SUITE_P(BlockSizes, TextReaderTable,
-                         ::testing::Values(16, 17, 18, 19, TextReader::kDefaultBlockSize));
+                         ::testing::Values(16, 17, 18, 19, 64, 100, TextReader::kDefaultBlockSize));
 
 TEST(TextReader, PeeksAheadAcrossTheBlockEdge) {
     ScratchFolder folder;
