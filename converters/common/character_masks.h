@@ -25,6 +25,7 @@ struct CharacterMasks {
     std::uint32_t digits = 0;        // '0' to '9'
     std::uint32_t points = 0;        // '.'
     std::uint32_t signs = 0;         // '+' or '-'
+    std::uint32_t minusSigns = 0;    // '-'
     std::uint32_t exponentMarks = 0; // 'e' or 'E'
 };
 
@@ -37,6 +38,7 @@ inline CharacterMasks maskOne(unsigned char c, unsigned place) {
     masks.digits = (c >= '0' && c <= '9') ? bit : 0;
     masks.points = c == '.' ? bit : 0;
     masks.signs = (c == '+' || c == '-') ? bit : 0;
+    masks.minusSigns = c == '-' ? bit : 0;
     masks.exponentMarks = (c == 'e' || c == 'E') ? bit : 0;
     return masks;
 }
@@ -51,6 +53,7 @@ inline CharacterMasks maskCharactersOneByOne(const char* text, std::size_t lengt
         all.digits |= one.digits;
         all.points |= one.points;
         all.signs |= one.signs;
+        all.minusSigns |= one.minusSigns;
         all.exponentMarks |= one.exponentMarks;
     }
     return all;
@@ -76,7 +79,9 @@ inline CharacterMasks maskCharacters(const char* text, std::size_t length) {
     masks.blanks = bits(_mm_or_si128(equal(' '), inRange('\t', 5))) & inText;
     masks.digits = bits(inRange('0', 10)) & inText;
     masks.points = bits(equal('.')) & inText;
-    masks.signs = bits(_mm_or_si128(equal('+'), equal('-'))) & inText;
+    const __m128i minus = equal('-');
+    masks.signs = bits(_mm_or_si128(equal('+'), minus)) & inText;
+    masks.minusSigns = bits(minus) & inText;
     masks.exponentMarks = bits(_mm_or_si128(equal('e'), equal('E'))) & inText;
     return masks;
 #else

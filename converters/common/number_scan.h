@@ -287,20 +287,23 @@ inline InPlace measureNumber(const StringSource& source, MeasuredNumber& out) {
            digitsStart + wholeDigits + point,
            length - wholeDigits - point,
            end,
-           sign != 0 && source.position()[start] == '-',
+           ((masks.minusSigns >> start) & 1) != 0,
            ((masks.exponentMarks >> end) & 1) != 0};
     return InPlace::Done;
 }
 
-// The measured digits' values, one a byte, the first lowest; at most eight of them.
-inline std::uint64_t digitValues(const char* text, const MeasuredNumber& number) {
+// The measured digits as one whole number, for a number whose digits and point take at most
+// eight characters: one load, the point taken out by moving the digits after it down a place.
+inline std::uint32_t wholeNumberOfDigits(const char* text, const MeasuredNumber& number) {
     using namespace eight_bytes;
-    constexpr std::uint64_t kZeros = kOnes * '0';
-    const std::uint64_t whole =
-        firstBytes(load(text + number.digitsStart) ^ kZeros, number.wholeDigits);
-    const std::uint64_t fraction =
-        firstBytes(load(text + number.fractionStart) ^ kZeros, number.fractionDigits);
-    return whole | shiftBytesUp(fraction, number.wholeDigits);
+    const std::uint64_t values = load(text + number.digitsStart) ^ (kOnes * '0');
+    const bool point = number.fractionStart > number.digitsStart + number.wholeDigits;
+    const std::uint64_t whole = firstBytes(values, number.wholeDigits);
+    const std::uint64_t after =
+        (point ? values >> 8 : values) & ~firstBytes(~std::uint64_t{0}, number.wholeDigits);
+    const std::size_t digitCount = number.wholeDigits + number.fractionDigits;
+    const std::uint64_t digits = firstBytes(whole | after, digitCount);
+    return eightDigitsValue(digits << (8 * (sizeof digits - digitCount)));
 }
 
 // Reads a number of at most eight digits whose value, as a whole number, and power of ten are
@@ -311,12 +314,10 @@ inline InPlace scanFloatInPlace(StringSource& source, ScannedFloat& result) {
         source.advance(shape == InPlace::NoNumber ? number.start : 0);
         return shape;
     }
-    const unsigned digitCount = number.wholeDigits + number.fractionDigits;
-    if (digitCount > sizeof(std::uint64_t)) {
-        return InPlace::General;
+    if (number.end - number.digitsStart > sizeof(std::uint64_t)) {
+        return InPlace::General; // more than eight digits and point
     }
-    const std::uint32_t whole = eight_bytes::eightDigitsValue(
-        digitValues(source.position(), number) << (8 * (sizeof(std::uint64_t) - digitCount)));
+    const std::uint32_t whole = wholeNumberOfDigits(source.position(), number);
     StringSource after = source;
     after.advance(number.end);
     auto exponent = -static_cast<std::int64_t>(number.fractionDigits);
@@ -331,7 +332,10 @@ inline InPlace scanFloatInPlace(StringSource& source, ScannedFloat& result) {
     // one path.
     const float value = exponent > 0 ? static_cast<float>(whole) * kExactPowersOfTen[exponent]
                                      : static_cast<float>(whole) / kExactPowersOfTen[-exponent];
-    result = {NumberStatus::Value, number.negative ? -value : value};
+    // The sign goes on by its bit: signs are data, a branch on them would be mispredicted.
+    const std::uint32_t signBit = static_cast<std::uint32_t>(number.negative) << 31;
+    result = {NumberStatus::Value,
+              std::bit_cast<float>(std::bit_cast<std::uint32_t>(value) ^ signBit)};
     source = after;
     return InPlace::Done;
 }

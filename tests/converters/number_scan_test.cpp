@@ -264,6 +264,8 @@ TEST(CharacterMasks, MarkEachCharacterAsOneByOne) {
         ASSERT_EQ(masks.digits, expected.digits);
         ASSERT_EQ(masks.points, expected.points);
         ASSERT_EQ(masks.signs, expected.signs);
+        ASSERT_EQ(masks.minusSigns, expected.minusSigns);
+        ASSERT_EQ(masks.characters, expected.characters);
         ASSERT_EQ(masks.exponentMarks, expected.exponentMarks);
     }
 }
