@@ -29,6 +29,14 @@ struct CharacterMasks {
     std::uint32_t exponentMarks = 0; // 'e' or 'E'
 };
 
+// The mask of the first `length` places (all sixteen when `length` is larger). Near a line's end
+// the length varies from field to field, so it is clamped without a branch.
+inline std::uint32_t firstPlaces(std::size_t length) {
+    const auto places =
+        static_cast<unsigned>(length < kMaskedCharacters ? length : kMaskedCharacters);
+    return (std::uint32_t{1} << places) - 1;
+}
+
 // The masks of one character; the others' bits are zero.
 inline CharacterMasks maskOne(unsigned char c, unsigned place) {
     const std::uint32_t bit = std::uint32_t{1} << place;
@@ -72,8 +80,7 @@ inline CharacterMasks maskCharacters(const char* text, std::size_t length) {
         return _mm_cmplt_epi8(moved, _mm_set1_epi8(static_cast<char>(0x80 + count)));
     };
     auto bits = [](__m128i flags) { return static_cast<std::uint32_t>(_mm_movemask_epi8(flags)); };
-    const std::uint32_t inText =
-        length >= kMaskedCharacters ? 0xffff : (std::uint32_t{1} << length) - 1;
+    const std::uint32_t inText = firstPlaces(length);
     CharacterMasks masks;
     masks.characters = inText;
     masks.blanks = bits(_mm_or_si128(equal(' '), inRange('\t', 5))) & inText;
@@ -92,8 +99,7 @@ inline CharacterMasks maskCharacters(const char* text, std::size_t length) {
 // The places of `c` among the first `length` characters at `text` (at most sixteen of them).
 // Sixteen bytes from `text` must be loadable.
 inline std::uint32_t maskOf(char c, const char* text, std::size_t length) {
-    const std::uint32_t inText =
-        length >= kMaskedCharacters ? 0xffff : (std::uint32_t{1} << length) - 1;
+    const std::uint32_t inText = firstPlaces(length);
 #ifdef TALVERIN_CHARACTER_MASKS_SSE2
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
     return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(c)))) &

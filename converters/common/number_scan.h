@@ -255,6 +255,8 @@ struct MeasuredNumber {
     unsigned end = 0;            // after the last digit: an exponent part may follow
     bool negative = false;
     bool exponentMayFollow = false; // an e or E at `end`
+    unsigned exponentEnd = 0;       // after the exponent part, or `end`; kMaskedCharacters or more
+                                    // when the exponent part may go on past the masks
 };
 
 // The number's end comes from the masks in few steps, since the next field's scan waits for it:
@@ -289,6 +291,13 @@ inline InPlace measureNumber(const StringSource& source, MeasuredNumber& out) {
            end,
            ((masks.minusSigns >> start) & 1) != 0,
            ((masks.exponentMarks >> end) & 1) != 0};
+    // An exponent part: the mark, a sign, digits. Measured without a branch, for the fields
+    // whose form alone counts: whether a number has one is data.
+    const unsigned exponentDigitsStart = end + 1 + ((masks.signs >> (end + 1)) & 1);
+    const unsigned exponentDigits = firstSet(~masks.digits >> exponentDigitsStart);
+    const unsigned exponentPart =
+        static_cast<unsigned>(out.exponentMayFollow) & static_cast<unsigned>(exponentDigits != 0);
+    out.exponentEnd = end + (exponentDigitsStart + exponentDigits - end) * exponentPart;
     return InPlace::Done;
 }
 
@@ -347,10 +356,13 @@ inline InPlace skipFloatInPlace(StringSource& source) {
         source.advance(shape == InPlace::NoNumber ? number.start : 0);
         return shape;
     }
-    source.advance(number.end);
-    if (std::int64_t ignored; number.exponentMayFollow) {
-        consumeExponent(source, ignored);
+    if (number.exponentEnd < kMaskedCharacters) {
+        source.advance(number.exponentEnd);
+        return InPlace::Done;
     }
+    source.advance(number.end);
+    std::int64_t ignored;
+    consumeExponent(source, ignored);
     return InPlace::Done;
 }
 
