@@ -28,6 +28,14 @@
 #include <string_view>
 #include <type_traits>
 
+// The field scanners are small and called once per field: inlined into a reader's line scan,
+// they share its registers and constants.
+#if defined(__GNUC__)
+#define TALVERIN_INLINE [[gnu::always_inline]] inline
+#else
+#define TALVERIN_INLINE inline
+#endif
+
 namespace talverin {
 
 static_assert(kEndOfText == -1, "sources share one end-of-line value");
@@ -262,7 +270,7 @@ struct MeasuredNumber {
 // The number's end comes from the masks in few steps, since the next field's scan waits for it:
 // its characters are taken as one run of digits and points, and only then is the run checked to
 // hold one point at most, off that path.
-inline InPlace measureNumber(const StringSource& source, MeasuredNumber& out) {
+TALVERIN_INLINE InPlace measureNumber(const StringSource& source, MeasuredNumber& out) {
     const CharacterMasks masks = maskAhead(source);
     const unsigned start = firstSet(~masks.blanks);
     const unsigned sign = (masks.signs >> start) & 1;
@@ -303,7 +311,7 @@ inline InPlace measureNumber(const StringSource& source, MeasuredNumber& out) {
 
 // The measured digits as one whole number, for a number whose digits and point take at most
 // eight characters: one load, the point taken out by moving the digits after it down a place.
-inline std::uint32_t wholeNumberOfDigits(const char* text, const MeasuredNumber& number) {
+TALVERIN_INLINE std::uint32_t wholeNumberOfDigits(const char* text, const MeasuredNumber& number) {
     using namespace eight_bytes;
     const std::uint64_t values = load(text + number.digitsStart) ^ (kOnes * '0');
     const bool point = number.fractionStart > number.digitsStart + number.wholeDigits;
@@ -317,7 +325,7 @@ inline std::uint32_t wholeNumberOfDigits(const char* text, const MeasuredNumber&
 
 // Reads a number of at most eight digits whose value, as a whole number, and power of ten are
 // exact in single precision: one multiplication or division then rounds it correctly.
-inline InPlace scanFloatInPlace(StringSource& source, ScannedFloat& result) {
+TALVERIN_INLINE InPlace scanFloatInPlace(StringSource& source, ScannedFloat& result) {
     MeasuredNumber number;
     if (InPlace shape = measureNumber(source, number); shape != InPlace::Done) {
         source.advance(shape == InPlace::NoNumber ? number.start : 0);
@@ -350,7 +358,7 @@ inline InPlace scanFloatInPlace(StringSource& source, ScannedFloat& result) {
 }
 
 // Skips white space and a number, checking only its form.
-inline InPlace skipFloatInPlace(StringSource& source) {
+TALVERIN_INLINE InPlace skipFloatInPlace(StringSource& source) {
     MeasuredNumber number;
     if (InPlace shape = measureNumber(source, number); shape != InPlace::Done) {
         source.advance(shape == InPlace::NoNumber ? number.start : 0);
@@ -381,7 +389,7 @@ ScannedFloat scanAnyFloat(Source& source) {
 
 // Skips white space, then reads a number into single precision.
 template <class Source>
-ScannedFloat scanFloat(Source& source) {
+TALVERIN_INLINE ScannedFloat scanFloat(Source& source) {
     if constexpr (scansInPlace<Source>()) {
         if (source.canLoad(kInPlaceLoad)) {
             if (ScannedFloat result;
@@ -399,7 +407,7 @@ ScannedFloat scanFloat(Source& source) {
 
 // Skips white space, then a number, checking only its form. False when no number begins there.
 template <class Source>
-bool skipFloat(Source& source) {
+TALVERIN_INLINE bool skipFloat(Source& source) {
     if constexpr (scansInPlace<Source>()) {
         if (source.canLoad(kInPlaceLoad)) {
             if (auto shape = detail::skipFloatInPlace(source); shape != detail::InPlace::General) {
@@ -417,7 +425,7 @@ bool skipFloat(Source& source) {
 
 // Skips white space, then a whole number: an optional sign and at least one digit.
 template <class Source>
-bool skipWholeNumber(Source& source) {
+TALVERIN_INLINE bool skipWholeNumber(Source& source) {
     if constexpr (scansInPlace<Source>()) {
         if (source.canLoad(kInPlaceLoad)) {
             const CharacterMasks masks = maskAhead(source);
@@ -465,7 +473,7 @@ inline std::size_t wordLength(std::string_view run) {
 // Skips white space, then a word: a run of characters other than white space. False when the line
 // ends first. The word is passed a buffer's run at a time (atHand), so a long one costs little.
 template <class Source>
-bool skipWord(Source& source) {
+TALVERIN_INLINE bool skipWord(Source& source) {
     if constexpr (scansInPlace<Source>()) {
         if (source.canLoad(kInPlaceLoad)) {
             const CharacterMasks masks = maskAhead(source);
