@@ -55,14 +55,6 @@ TextReader::TextReader(FileHandle file, std::size_t blockSize)
       buffer_(new char[capacity_ + kLoadRoom]()), current_(buffer_.get()), segmentEnd_(current_),
       dataEnd_(current_) {}
 
-bool TextReader::beginLine() {
-    if (current_ == dataEnd_ && !refill()) {
-        return false;
-    }
-    findSegment();
-    return true;
-}
-
 int TextReader::peekSlow(std::size_t ahead) {
     while (static_cast<std::size_t>(segmentEnd_ - current_) <= ahead) {
         if (segmentEndsLine_ || !extendSegment()) {
@@ -83,7 +75,8 @@ std::string_view TextReader::takeRun() {
     return run;
 }
 
-bool TextReader::endLine() {
+// The end of a line that goes on past the characters at hand.
+bool TextReader::endLongLine() {
     for (;;) {
         current_ = segmentEnd_;
         if (segmentEndsLine_) {

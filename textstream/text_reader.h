@@ -23,7 +23,13 @@ public:
 
     // Starts the next line. False when the input holds no further line: the end of the file, a
     // Ctrl-Z, or a read error (tell them apart with failed()).
-    bool beginLine();
+    bool beginLine() {
+        if (current_ == dataEnd_ && !refill()) {
+            return false;
+        }
+        findSegment();
+        return true;
+    }
 
     // The character `ahead` places past the current one, as an unsigned char value, or kLineEnd
     // when the line ends before it. Looks ahead only a few places: `ahead` must stay well below
@@ -59,7 +65,15 @@ public:
 
     // Skips the rest of the current line and its line end. False when the line ended with the
     // input rather than with a line end.
-    bool endLine();
+    bool endLine() {
+        if (!segmentEndsLine_) {
+            return endLongLine();
+        }
+        current_ = segmentEnd_ + lineEndLength_;
+        segmentEnd_ = current_;
+        segmentEndsLine_ = false;
+        return true;
+    }
 
     // True once a read has failed; the input then counts as ended.
     bool failed() const { return failed_; }
@@ -69,6 +83,7 @@ public:
 
 private:
     int peekSlow(std::size_t ahead);
+    bool endLongLine();
     bool extendSegment();
     bool refill();
     void findSegment();
