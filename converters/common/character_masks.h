@@ -7,6 +7,8 @@
 // same masks are built one character at a time.
 #pragma once
 
+#include "converters/common/inlining.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -31,7 +33,7 @@ struct CharacterMasks {
 
 // The mask of the first `length` places (all sixteen when `length` is larger). Near a line's end
 // the length varies from field to field, so it is clamped without a branch.
-inline std::uint32_t firstPlaces(std::size_t length) {
+TALVERIN_INLINE std::uint32_t firstPlaces(std::size_t length) {
     const auto places =
         static_cast<unsigned>(length < kMaskedCharacters ? length : kMaskedCharacters);
     return (std::uint32_t{1} << places) - 1;
@@ -69,7 +71,7 @@ inline CharacterMasks maskCharactersOneByOne(const char* text, std::size_t lengt
 
 // The masks of the first `length` characters at `text` (all sixteen when `length` is larger);
 // the characters past `length` get no bit. Sixteen bytes from `text` must be loadable.
-inline CharacterMasks maskCharacters(const char* text, std::size_t length) {
+TALVERIN_INLINE CharacterMasks maskCharacters(const char* text, std::size_t length) {
 #ifdef TALVERIN_CHARACTER_MASKS_SSE2
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
     auto equal = [&](char c) { return _mm_cmpeq_epi8(block, _mm_set1_epi8(c)); };

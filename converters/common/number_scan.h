@@ -18,6 +18,7 @@
 #include "converters/common/char_source.h"
 #include "converters/common/character_masks.h"
 #include "converters/common/eight_bytes.h"
+#include "converters/common/inlining.h"
 
 #include <bit>
 #include <cfloat>
@@ -27,14 +28,11 @@
 #include <iterator>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
-// The field scanners are small and called once per field: inlined into a reader's line scan,
-// they share its registers and constants.
-#if defined(__GNUC__)
-#define TALVERIN_INLINE [[gnu::always_inline]] inline
-#else
-#define TALVERIN_INLINE inline
-#endif
+// The string source never has its address taken in the scanners' fast paths (their character by
+// character readings work on a copy), so it stays in registers, with no trip through memory
+// between one field and the next.
 
 namespace talverin {
 
@@ -92,12 +90,12 @@ constexpr bool scansInPlace() {
 inline constexpr std::size_t kInPlaceLoad = kMaskedCharacters + 16;
 
 // The masks of the characters from the current place on.
-inline CharacterMasks maskAhead(const StringSource& source) {
+TALVERIN_INLINE CharacterMasks maskAhead(const StringSource& source) {
     return maskCharacters(source.position(), source.remaining());
 }
 
 // The place of the lowest bit set, for masks whose bits from kMaskedCharacters up are all set.
-inline unsigned firstSet(std::uint32_t bits) {
+TALVERIN_INLINE unsigned firstSet(std::uint32_t bits) {
     return static_cast<unsigned>(std::countr_zero(bits));
 }
 
@@ -253,6 +251,22 @@ bool scanShortDecimal(Source& source, ScannedFloat& result) {
 // at all when it gives General, which sends the text to the character by character reading.
 enum class InPlace { Done, NoNumber, General };
 
+// An exponent part that may begin at the current place: its length (0 when there is none) and
+// value. Read on a copy of the source.
+struct ExponentPart {
+    std::size_t length = 0;
+    std::int64_t value = 0;
+};
+
+TALVERIN_OUT_OF_LINE inline ExponentPart exponentPartOf(StringSource source) {
+    const std::size_t before = source.remaining();
+    ExponentPart part;
+    if (consumeExponent(source, part.value)) {
+        part.length = before - source.remaining();
+    }
+    return part;
+}
+
 // White space and a number's sign, digits and point, as places from the current one.
 struct MeasuredNumber {
     unsigned start = 0;          // after the white space
@@ -338,8 +352,10 @@ TALVERIN_INLINE InPlace scanFloatInPlace(StringSource& source, ScannedFloat& res
     StringSource after = source;
     after.advance(number.end);
     auto exponent = -static_cast<std::int64_t>(number.fractionDigits);
-    if (std::int64_t written; number.exponentMayFollow && consumeExponent(after, written)) {
-        exponent += written;
+    if (number.exponentMayFollow) {
+        const ExponentPart part = exponentPartOf(after);
+        after.advance(part.length);
+        exponent += part.value;
     }
     constexpr std::int64_t kExactPowers = std::size(kExactPowersOfTen) - 1;
     if (whole > kExactWholeLimit || exponent < -kExactPowers || exponent > kExactPowers) {
@@ -369,8 +385,7 @@ TALVERIN_INLINE InPlace skipFloatInPlace(StringSource& source) {
         return InPlace::Done;
     }
     source.advance(number.end);
-    std::int64_t ignored;
-    consumeExponent(source, ignored);
+    source.advance(exponentPartOf(source).length);
     return InPlace::Done;
 }
 
@@ -387,58 +402,29 @@ ScannedFloat scanAnyFloat(Source& source) {
 
 } // namespace detail
 
-// Skips white space, then reads a number into single precision.
+namespace detail {
+
 template <class Source>
-TALVERIN_INLINE ScannedFloat scanFloat(Source& source) {
-    if constexpr (scansInPlace<Source>()) {
-        if (source.canLoad(kInPlaceLoad)) {
-            if (ScannedFloat result;
-                detail::scanFloatInPlace(source, result) != detail::InPlace::General) {
-                return result; // no value when no number begins there
-            }
-        }
-    }
+TALVERIN_OUT_OF_LINE ScannedFloat scanFloatOneByOne(Source& source) {
     skipWhiteSpace(source);
-    if (ScannedFloat result; detail::scanShortDecimal(source, result)) {
+    if (ScannedFloat result; scanShortDecimal(source, result)) {
         return result;
     }
-    return detail::scanAnyFloat(source);
+    return scanAnyFloat(source);
 }
 
-// Skips white space, then a number, checking only its form. False when no number begins there.
 template <class Source>
-TALVERIN_INLINE bool skipFloat(Source& source) {
-    if constexpr (scansInPlace<Source>()) {
-        if (source.canLoad(kInPlaceLoad)) {
-            if (auto shape = detail::skipFloatInPlace(source); shape != detail::InPlace::General) {
-                return shape == detail::InPlace::Done;
-            }
-        }
-    }
+TALVERIN_OUT_OF_LINE bool skipFloatOneByOne(Source& source) {
     skipWhiteSpace(source);
     if (!numberBeginsHere(source)) {
         return false;
     }
-    consumeNumber(source, detail::FormOnly{});
+    consumeNumber(source, FormOnly{});
     return true;
 }
 
-// Skips white space, then a whole number: an optional sign and at least one digit.
 template <class Source>
-TALVERIN_INLINE bool skipWholeNumber(Source& source) {
-    if constexpr (scansInPlace<Source>()) {
-        if (source.canLoad(kInPlaceLoad)) {
-            const CharacterMasks masks = maskAhead(source);
-            const unsigned start = firstSet(~masks.blanks);
-            const unsigned digitsStart = start + ((masks.signs >> start) & 1);
-            const unsigned end = digitsStart + firstSet(~masks.digits >> digitsStart);
-            if (end < kMaskedCharacters) {
-                const bool found = end > digitsStart;
-                source.advance(found ? end : start);
-                return found;
-            }
-        }
-    }
+TALVERIN_OUT_OF_LINE bool skipWholeNumberOneByOne(Source& source) {
     skipWhiteSpace(source);
     std::size_t at = (source.peek() == '+' || source.peek() == '-') ? 1 : 0;
     if (!isDigit(source.peek(at))) {
@@ -452,6 +438,8 @@ TALVERIN_INLINE bool skipWholeNumber(Source& source) {
     }
     return true;
 }
+
+} // namespace detail
 
 // How many characters at the start of `run` belong to a word: up to its first white space.
 inline std::size_t wordLength(std::string_view run) {
@@ -470,21 +458,11 @@ inline std::size_t wordLength(std::string_view run) {
     return count;
 }
 
-// Skips white space, then a word: a run of characters other than white space. False when the line
-// ends first. The word is passed a buffer's run at a time (atHand), so a long one costs little.
+namespace detail {
+
+// The word is passed a buffer's run at a time (atHand), so a long one costs little.
 template <class Source>
-TALVERIN_INLINE bool skipWord(Source& source) {
-    if constexpr (scansInPlace<Source>()) {
-        if (source.canLoad(kInPlaceLoad)) {
-            const CharacterMasks masks = maskAhead(source);
-            const unsigned start = firstSet(~masks.blanks);
-            const unsigned end = start + firstSet((masks.blanks | ~masks.characters) >> start);
-            if (end < kMaskedCharacters) { // the word ends among the masked characters
-                source.advance(end);
-                return end > start;
-            }
-        }
-    }
+TALVERIN_OUT_OF_LINE bool skipWordOneByOne(Source& source) {
     skipWhiteSpace(source);
     if (source.peek() == kEndOfText) {
         return false;
@@ -500,6 +478,95 @@ TALVERIN_INLINE bool skipWord(Source& source) {
         if (next == kEndOfText || isWhiteSpace(next)) {
             return true;
         }
+    }
+}
+
+// A reading of a copy of `source`: what it gives, and where the copy got to.
+template <class Read>
+TALVERIN_OUT_OF_LINE auto onCopy(StringSource source, Read read) {
+    auto result = read(source);
+    return std::pair{source, result};
+}
+
+} // namespace detail
+
+// Skips white space, then reads a number into single precision.
+template <class Source>
+TALVERIN_INLINE ScannedFloat scanFloat(Source& source) {
+    if constexpr (scansInPlace<Source>()) {
+        if (source.canLoad(kInPlaceLoad)) {
+            if (ScannedFloat result;
+                detail::scanFloatInPlace(source, result) != detail::InPlace::General) {
+                return result; // no value when no number begins there
+            }
+        }
+        auto [rest, result] = detail::onCopy(source, detail::scanFloatOneByOne<StringSource>);
+        source = rest;
+        return result;
+    } else {
+        return detail::scanFloatOneByOne(source);
+    }
+}
+
+// Skips white space, then a number, checking only its form. False when no number begins there.
+template <class Source>
+TALVERIN_INLINE bool skipFloat(Source& source) {
+    if constexpr (scansInPlace<Source>()) {
+        if (source.canLoad(kInPlaceLoad)) {
+            if (auto shape = detail::skipFloatInPlace(source); shape != detail::InPlace::General) {
+                return shape == detail::InPlace::Done;
+            }
+        }
+        auto [rest, found] = detail::onCopy(source, detail::skipFloatOneByOne<StringSource>);
+        source = rest;
+        return found;
+    } else {
+        return detail::skipFloatOneByOne(source);
+    }
+}
+
+// Skips white space, then a whole number: an optional sign and at least one digit.
+template <class Source>
+TALVERIN_INLINE bool skipWholeNumber(Source& source) {
+    if constexpr (scansInPlace<Source>()) {
+        if (source.canLoad(kInPlaceLoad)) {
+            const CharacterMasks masks = maskAhead(source);
+            const unsigned start = firstSet(~masks.blanks);
+            const unsigned digitsStart = start + ((masks.signs >> start) & 1);
+            const unsigned end = digitsStart + firstSet(~masks.digits >> digitsStart);
+            if (end < kMaskedCharacters) {
+                const bool found = end > digitsStart;
+                source.advance(found ? end : start);
+                return found;
+            }
+        }
+        auto [rest, found] = detail::onCopy(source, detail::skipWholeNumberOneByOne<StringSource>);
+        source = rest;
+        return found;
+    } else {
+        return detail::skipWholeNumberOneByOne(source);
+    }
+}
+
+// Skips white space, then a word: a run of characters other than white space. False when the line
+// ends first.
+template <class Source>
+TALVERIN_INLINE bool skipWord(Source& source) {
+    if constexpr (scansInPlace<Source>()) {
+        if (source.canLoad(kInPlaceLoad)) {
+            const CharacterMasks masks = maskAhead(source);
+            const unsigned start = firstSet(~masks.blanks);
+            const unsigned end = start + firstSet((masks.blanks | ~masks.characters) >> start);
+            if (end < kMaskedCharacters) { // the word ends among the masked characters
+                source.advance(end);
+                return end > start;
+            }
+        }
+        auto [rest, found] = detail::onCopy(source, detail::skipWordOneByOne<StringSource>);
+        source = rest;
+        return found;
+    } else {
+        return detail::skipWordOneByOne(source);
     }
 }
 

@@ -23,7 +23,7 @@ std::optional<NueLocation> readRdbLocation(TextReader& input);
 // the whole number after them need only their form. A coordinate too large for single precision
 // makes the line pass over.
 template <class Source>
-std::optional<NueLocation> scanRdbLine(Source& line) {
+TALVERIN_INLINE std::optional<NueLocation> scanRdbLine(Source& line) {
     float north = 0.0f;
     float east = 0.0f;
     float depth = 0.0f;

@@ -13,7 +13,7 @@ namespace talverin {
 // Reads a coordinate: a number whose value fits single precision. False when no number begins
 // here or the number overflows, which makes the line pass over.
 template <class Source>
-bool scanCoordinate(Source& source, float& value) {
+TALVERIN_INLINE bool scanCoordinate(Source& source, float& value) {
     ScannedFloat number = scanFloat(source);
     value = number.value;
     return number.status == NumberStatus::Value;
@@ -21,7 +21,7 @@ bool scanCoordinate(Source& source, float& value) {
 
 // Skips `count` numbers whose values are not used, checking only their form.
 template <class Source>
-bool skipFloats(Source& source, int count) {
+TALVERIN_INLINE bool skipFloats(Source& source, int count) {
     for (int i = 0; i < count; ++i) {
         if (!skipFloat(source)) {
             return false;

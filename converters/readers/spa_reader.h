@@ -21,7 +21,7 @@ std::optional<NueLocation> readSpaLocation(TextReader& input);
 // numbers need only the form of a number. A coordinate too large for single precision makes the
 // line pass over.
 template <class Source>
-std::optional<NueLocation> scanSpaLine(Source& line) {
+TALVERIN_INLINE std::optional<NueLocation> scanSpaLine(Source& line) {
     constexpr int kNumbersAfterDepth = 8; // numbers 5 to 12
     float north = 0.0f;
     float east = 0.0f;
