@@ -26,6 +26,13 @@ bool hasColon(std::string_view columns, const char* readableEnd) {
             maskOf(':', columns.data() + kMaskedCharacters, rest)) != 0;
 }
 
+// A coordinate: a number below the limit.
+TALVERIN_INLINE bool scanMp250Coordinate(StringSource& field, float& value) {
+    const ScannedFloat number = scanFloat(field);
+    value = number.value;
+    return number.status == NumberStatus::Value && value < kCoordinateLimit;
+}
+
 } // namespace
 
 std::optional<NueLocation> parseMp250Line(std::string_view columns) {
@@ -45,15 +52,14 @@ std::optional<NueLocation> parseMp250LineInBuffer(std::string_view columns,
         return std::nullopt;
     }
     StringSource field(columns.substr(kFieldFirstColumn - 1), readableEnd);
-    float values[3]; // east, north, depth
-    for (float& value : values) {
-        ScannedFloat number = scanFloat(field);
-        if (number.status != NumberStatus::Value || !(number.value < kCoordinateLimit)) {
-            return std::nullopt;
-        }
-        value = number.value;
+    float east = 0.0f;
+    float north = 0.0f;
+    float depth = 0.0f;
+    if (scanMp250Coordinate(field, east) && scanMp250Coordinate(field, north) &&
+        scanMp250Coordinate(field, depth)) {
+        return NueLocation{north, -depth, east};
     }
-    return NueLocation{values[1], -values[2], values[0]};
+    return std::nullopt;
 }
 
 namespace {
