@@ -15,29 +15,38 @@ namespace {
 
 constexpr char kCtrlZ = '\x1a';
 
-// The first LF from `from` on, before `end`, or null. Lines are short, so this looks at 64 bytes
-// at a time, with SSE2 where there is SSE2, and may load up to 63 bytes past `end` (the block's
-// load room): most lines end within one such step, so the loop's exit is well predicted.
+// The first LF from `from` on, before `end`, or null. Lines are short, so this looks at 128 bytes
+// at a time, with SSE2 where there is SSE2, and may load up to 127 bytes past `end` (the block's
+// load room): nearly every line ends within one such step, so the loop's exit is well predicted,
+// and the place is found without a branch on the line's length.
 const char* findLineFeed(const char* from, const char* end) {
 #if defined(__SSE2__) || defined(_M_X64)
     const __m128i lineFeeds = _mm_set1_epi8('\n');
     auto lineFeedsAt = [&](const char* at) {
         return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), lineFeeds);
     };
-    for (const char* block = from; block < end; block += 64) {
-        const __m128i a = lineFeedsAt(block);
-        const __m128i b = lineFeedsAt(block + 16);
-        const __m128i c = lineFeedsAt(block + 32);
-        const __m128i d = lineFeedsAt(block + 48);
-        if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) == 0) {
+    auto places = [](__m128i a, __m128i b, __m128i c, __m128i d) {
+        auto bits = [](__m128i flags) {
+            return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(flags)));
+        };
+        return bits(a) | bits(b) << 16 | bits(c) << 32 | bits(d) << 48;
+    };
+    for (const char* block = from; block < end; block += 128) {
+        const __m128i flags[8] = {lineFeedsAt(block),      lineFeedsAt(block + 16),
+                                  lineFeedsAt(block + 32), lineFeedsAt(block + 48),
+                                  lineFeedsAt(block + 64), lineFeedsAt(block + 80),
+                                  lineFeedsAt(block + 96), lineFeedsAt(block + 112)};
+        __m128i any = flags[0];
+        for (int i = 1; i < 8; ++i) {
+            any = _mm_or_si128(any, flags[i]);
+        }
+        if (_mm_movemask_epi8(any) == 0) {
             continue;
         }
-        const std::uint64_t places =
-            static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(a))) |
-            static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(b))) << 16 |
-            static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(c))) << 32 |
-            static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(d))) << 48;
-        const char* found = block + std::countr_zero(places);
+        const std::uint64_t first = places(flags[0], flags[1], flags[2], flags[3]);
+        const std::uint64_t second = places(flags[4], flags[5], flags[6], flags[7]);
+        const int at = first != 0 ? std::countr_zero(first) : 64 + std::countr_zero(second);
+        const char* found = block + at;
         return found < end ? found : nullptr; // past `end` lie bytes of no line
     }
     return nullptr;
@@ -45,6 +54,7 @@ const char* findLineFeed(const char* from, const char* end) {
     return static_cast<const char*>(std::memchr(from, '\n', static_cast<std::size_t>(end - from)));
 #endif
 }
+
 // Room for the bytes kept across a refill (a held-back CR and a short look-ahead) and more.
 constexpr std::size_t kMinimumBlockSize = 16;
 

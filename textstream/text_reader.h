@@ -53,7 +53,7 @@ public:
     // Where the bytes that may be loaded end, past atHand() and past the data read: the buffer
     // is followed by kLoadRoom bytes that are never filled, and all of it starts zeroed, so that
     // scanners may load a few bytes at a time beyond a line without crossing its allocation.
-    static constexpr std::size_t kLoadRoom = 64;
+    static constexpr std::size_t kLoadRoom = 128;
     const char* readableEnd() const { return buffer_.get() + capacity_ + kLoadRoom; }
 
     // True when the current line ends right after the characters atHand() gives.

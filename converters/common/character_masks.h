@@ -21,6 +21,9 @@ namespace talverin {
 
 inline constexpr std::size_t kMaskedCharacters = 16;
 
+// The characters past the text's end have no bit in `characters`, `blanks`, `digits` and `points`.
+// Signs and exponent marks are looked at only next to digits, which lie in the text, so their
+// masks may keep bits past it: that spares a step for each field.
 struct CharacterMasks {
     std::uint32_t characters = 0;    // the characters that belong to the text
     std::uint32_t blanks = 0;        // white space: blank, or tab to CR
@@ -89,9 +92,9 @@ TALVERIN_INLINE CharacterMasks maskCharacters(const char* text, std::size_t leng
     masks.digits = bits(inRange('0', 10)) & inText;
     masks.points = bits(equal('.')) & inText;
     const __m128i minus = equal('-');
-    masks.signs = bits(_mm_or_si128(equal('+'), minus)) & inText;
-    masks.minusSigns = bits(minus) & inText;
-    masks.exponentMarks = bits(_mm_or_si128(equal('e'), equal('E'))) & inText;
+    masks.signs = bits(_mm_or_si128(equal('+'), minus));
+    masks.minusSigns = bits(minus);
+    masks.exponentMarks = bits(_mm_or_si128(equal('e'), equal('E')));
     return masks;
 #else
     return maskCharactersOneByOne(text, length);

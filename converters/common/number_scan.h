@@ -315,11 +315,16 @@ TALVERIN_INLINE InPlace measureNumber(const StringSource& source, MeasuredNumber
            ((masks.exponentMarks >> end) & 1) != 0};
     // An exponent part: the mark, a sign, digits. Measured without a branch, for the fields
     // whose form alone counts: whether a number has one is data.
+    // Its digits must end among the masked characters, or it may go on past them.
     const unsigned exponentDigitsStart = end + 1 + ((masks.signs >> (end + 1)) & 1);
-    const unsigned exponentDigits = firstSet(~masks.digits >> exponentDigitsStart);
-    const unsigned exponentPart =
-        static_cast<unsigned>(out.exponentMayFollow) & static_cast<unsigned>(exponentDigits != 0);
-    out.exponentEnd = end + (exponentDigitsStart + exponentDigits - end) * exponentPart;
+    const unsigned exponentReach =
+        exponentDigitsStart + firstSet(~masks.digits >> exponentDigitsStart);
+    const unsigned exponentPart = static_cast<unsigned>(out.exponentMayFollow) &
+                                  static_cast<unsigned>(exponentReach > exponentDigitsStart);
+    const unsigned unknown = static_cast<unsigned>(out.exponentMayFollow) &
+                             static_cast<unsigned>(exponentReach >= kMaskedCharacters);
+    out.exponentEnd = end + (exponentReach - end) * exponentPart +
+                      static_cast<unsigned>(kMaskedCharacters) * unknown;
     return InPlace::Done;
 }
 

@@ -70,6 +70,13 @@ TEST(NumberScan, FormsThatAreAndAreNotNumbers) {
         {"1e+x", NumberStatus::Value, 1},
         {"1e-7", NumberStatus::Value, 4},
         {"1.5-2.25", NumberStatus::Value, 3},
+        // Exponent parts that begin near, at and past the sixteenth character.
+        {"1.000000000000e12 ", NumberStatus::Value, 17},
+        {"1.0000000000000e12 ", NumberStatus::Value, 18},
+        {"1.0000000000000e+12 ", NumberStatus::Value, 19},
+        {"1.0000000000000ex ", NumberStatus::Value, 15},
+        {"1.00000000000000e12 ", NumberStatus::Value, 19},
+        {".00000000000000e999909", NumberStatus::Value, 22},
         {"0x10", NumberStatus::Value, 1},
         {" \t\v\f\r\n7", NumberStatus::Value, 7},
         {"1e39", NumberStatus::Overflow, 4},
@@ -215,9 +222,15 @@ TEST(NumberScan, ReadsInPlaceAsCharacterByCharacter) {
     constexpr std::string_view kAlphabet = "0123456789000000....++--eeEE      \t\r\nx/:";
     std::mt19937_64 random(7);
     for (int i = 0; i < 300000; ++i) {
-        std::string text(random() % 48, ' ');
-        for (char& c : text) {
-            c = kAlphabet[random() % kAlphabet.size()];
+        // Single characters, and runs of digits or blanks long enough to reach past sixteen
+        // characters, so that fields end at every place near the edge of the masks.
+        std::string text;
+        const std::size_t length = random() % 48;
+        while (text.size() < length) {
+            const auto pick = random() % 8;
+            text += pick == 0   ? std::string(random() % 18, "0123456789"[random() % 10])
+                    : pick == 1 ? std::string(random() % 18, ' ')
+                                : std::string(1, kAlphabet[random() % kAlphabet.size()]);
         }
         SCOPED_TRACE("text: \"" + text + "\"");
         const TextInBuffer inBuffer(text);
@@ -263,10 +276,11 @@ TEST(CharacterMasks, MarkEachCharacterAsOneByOne) {
         ASSERT_EQ(masks.blanks, expected.blanks);
         ASSERT_EQ(masks.digits, expected.digits);
         ASSERT_EQ(masks.points, expected.points);
-        ASSERT_EQ(masks.signs, expected.signs);
-        ASSERT_EQ(masks.minusSigns, expected.minusSigns);
         ASSERT_EQ(masks.characters, expected.characters);
-        ASSERT_EQ(masks.exponentMarks, expected.exponentMarks);
+        // These may have bits past the text.
+        ASSERT_EQ(masks.signs & expected.characters, expected.signs);
+        ASSERT_EQ(masks.minusSigns & expected.characters, expected.minusSigns);
+        ASSERT_EQ(masks.exponentMarks & expected.characters, expected.exponentMarks);
     }
 }
 

@@ -132,9 +132,10 @@ TEST_P(TextReaderTable, HandsOutLinesAsTextModeWould) {
 }
 
 // Block sizes that put the block edge at every place of the short cases, some that a line end
-// search of 64 bytes at a time steps over, and the default.
+// search of 128 bytes at a time steps over, and the default.
 INSTANTIATE_TEST_SUITE_P(BlockSizes, TextReaderTable,
-                         ::testing::Values(16, 17, 18, 19, 64, 100, TextReader::kDefaultBlockSize));
+                         ::testing::Values(16, 17, 18, 19, 64, 100, 200,
+                                           TextReader::kDefaultBlockSize));
 
 TEST(TextReader, PeeksAheadAcrossTheBlockEdge) {
     ScratchFolder folder;
