@@ -90,6 +90,8 @@ class Row:
     floor_times: list = field(default_factory=list)
     copy_times: list = field(default_factory=list)  # restart's row: the block copy
     copy_ratios: list = field(default_factory=list)  # floor/copy in %, per round
+    write_times: list = field(default_factory=list)  # restart's row: the write floor
+    bound_ratios: list = field(default_factory=list)  # floor/(floor+write) in %, per round
     peak_small_kib: int = 0
     peak_large_kib: int = 0
     instructions: int = None
@@ -162,10 +164,11 @@ def parse_options():
     parser.add_argument("--generate", required=True)
     parser.add_argument("--measure", required=True)
     parser.add_argument("--read-floor", required=True)
+    parser.add_argument("--write-floor", required=True)
     parser.add_argument("--baseline", action="append", default=[], metavar="FORMAT=PATH")
     parser.add_argument("--program", action="append", default=[], metavar="NAME=PATH")
     parser.add_argument("--large-mb", type=float, default=200)
-    parser.add_argument("--rounds", type=int, default=7)
+    parser.add_argument("--rounds", type=int, default=11)
     parser.add_argument("--seed", type=int, default=6)
     parser.add_argument("--table-file")
     options = parser.parse_args()
@@ -174,7 +177,7 @@ def parse_options():
     if options.rounds < 1 or options.large_mb <= 0:
         parser.error("the rounds and the large size must be positive")
     # The programs run in the work folder: every path must hold from there.
-    for tool in ("generate", "measure", "read_floor"):
+    for tool in ("generate", "measure", "read_floor", "write_floor"):
         setattr(options, tool, os.path.abspath(getattr(options, tool)))
     options.baselines = named_paths(options.baseline)
     options.programs = named_paths(options.program)
@@ -222,6 +225,12 @@ def baseline_job(fmt, megabytes, options):
 def copy_job(fmt, megabytes, options):
     out = f"{fmt.kind}_{size_label(megabytes)}_copy{fmt.extension}"
     return Job("block copy", [options.read_floor, input_name(fmt, megabytes), out], out)
+
+
+def write_job(fmt, megabytes, options, size):
+    """Writes `size` bytes, as many as the input holds, into a new file, reading nothing."""
+    out = f"{fmt.kind}_{size_label(megabytes)}_written{fmt.extension}"
+    return Job("write floor", [options.write_floor, str(size), out], out)
 
 
 def program_job(fmt, megabytes, options):
@@ -309,18 +318,22 @@ def run_rounds(bench, rows, formats, large_mb):
         if row.missing:
             continue
         second = copy_job if fmt is RESULTS else baseline_job
+        write = write_job(fmt, large_mb, options, row.input_bytes) if fmt is RESULTS else None
         plans.append((row, floor_job(fmt, large_mb, options), second(fmt, large_mb, options),
-                      program_job(fmt, large_mb, options)))
+                      write, program_job(fmt, large_mb, options)))
     # One round to warm the caches; only its peaks count.
-    for row, floor, second, ours in plans:
+    for row, floor, second, write, ours in plans:
         bench.measure(floor)
         bench.measure(second)
+        if write:
+            bench.measure(write)
         row.peak_large_kib = bench.measure(ours).peak_kib
     for number in range(1, options.rounds + 1):
         start = time.perf_counter()
-        for row, floor, second, ours in plans:
+        for row, floor, second, write, ours in plans:
             floor_run = bench.measure(floor)
             second_run = bench.measure(second)
+            write_run = bench.measure(write) if write else None
             our_run = bench.measure(ours)
             row.floor_times.append(floor_run.seconds)
             row.times.append(our_run.seconds)
@@ -328,6 +341,9 @@ def run_rounds(bench, rows, formats, large_mb):
             if row.restart:
                 row.copy_times.append(second_run.seconds)
                 row.copy_ratios.append(100.0 * floor_run.seconds / second_run.seconds)
+                row.write_times.append(write_run.seconds)
+                row.bound_ratios.append(
+                    100.0 * floor_run.seconds / (floor_run.seconds + write_run.seconds))
                 row.ratios.append(100.0 * floor_run.seconds / our_run.seconds)
             else:
                 row.baseline_times.append(second_run.seconds)
@@ -373,7 +389,8 @@ def table_lines(rows, options, valgrind):
 
 
 def copy_lines(row):
-    """What writing costs: the read floor copying the results file in 1 MiB blocks."""
+    """What writing costs: the read floor copying the results file in 1 MiB blocks, and the write
+    floor writing as many bytes from memory, reading nothing."""
     if row.missing:
         return []
     return [
@@ -381,6 +398,11 @@ def copy_lines(row):
         f"Block copy of the results file (the read floor also writing each 1 MiB block to a new "
         f"file): {throughput(row, row.copy_times):.0f} MB/s, "
         f"{statistics.median(row.copy_ratios):.0f}% of the read floor.",
+        "",
+        f"Write floor (as many bytes written from memory into a new file in 1 MiB blocks, nothing "
+        f"read): {throughput(row, row.write_times):.0f} MB/s. A program that reads the file at "
+        f"the read floor's speed and writes it at this one, on one thread, reaches at most "
+        f"{statistics.median(row.bound_ratios):.0f}% of the read floor.",
     ]
 
 

@@ -45,14 +45,22 @@ inline std::size_t firstFlagged(std::uint64_t flags) {
     return static_cast<std::size_t>(std::countr_zero(flags)) / 8;
 }
 
+// The masks of the first 0 to 8 bytes of a block: a look-up, for a count that is data.
+inline constexpr std::uint64_t kFirstBytes[] = {
+    0,
+    0xff,
+    0xffff,
+    0xffffff,
+    0xffffffff,
+    0xffffffffff,
+    0xffffffffffff,
+    0xffffffffffffff,
+    0xffffffffffffffff,
+};
+
 // The first `count` bytes (0 to 8) of the block; the others zero.
 inline std::uint64_t firstBytes(std::uint64_t block, std::size_t count) {
-    return count < sizeof block ? block & ((std::uint64_t{1} << (8 * count)) - 1) : block;
-}
-
-// The block moved `count` bytes (0 to 8) towards the high end, zeros coming in.
-inline std::uint64_t shiftBytesUp(std::uint64_t block, std::size_t count) {
-    return count < sizeof block ? block << (8 * count) : 0;
+    return block & kFirstBytes[count];
 }
 
 // The whole number written by eight digit values (0 to 9, not characters), the first the most

@@ -335,8 +335,7 @@ TALVERIN_INLINE std::uint32_t wholeNumberOfDigits(const char* text, const Measur
     const std::uint64_t values = load(text + number.digitsStart) ^ (kOnes * '0');
     const bool point = number.fractionStart > number.digitsStart + number.wholeDigits;
     const std::uint64_t whole = firstBytes(values, number.wholeDigits);
-    const std::uint64_t after =
-        (point ? values >> 8 : values) & ~firstBytes(~std::uint64_t{0}, number.wholeDigits);
+    const std::uint64_t after = (point ? values >> 8 : values) & ~kFirstBytes[number.wholeDigits];
     const std::size_t digitCount = number.wholeDigits + number.fractionDigits;
     const std::uint64_t digits = firstBytes(whole | after, digitCount);
     return eightDigitsValue(digits << (8 * (sizeof digits - digitCount)));
