@@ -30,10 +30,6 @@
 #include <type_traits>
 #include <utility>
 
-// The string source never has its address taken in the scanners' fast paths (their character by
-// character readings work on a copy), so it stays in registers, with no trip through memory
-// between one field and the next.
-
 namespace talverin {
 
 static_assert(kEndOfText == -1, "sources share one end-of-line value");
@@ -313,9 +309,9 @@ TALVERIN_INLINE InPlace measureNumber(const StringSource& source, MeasuredNumber
            end,
            ((masks.minusSigns >> start) & 1) != 0,
            ((masks.exponentMarks >> end) & 1) != 0};
-    // An exponent part: the mark, a sign, digits. Measured without a branch, for the fields
-    // whose form alone counts: whether a number has one is data.
-    // Its digits must end among the masked characters, or it may go on past them.
+    // The exponent part, for the fields whose form alone counts: the mark, a sign, digits that
+    // end among the masked characters (else it may go on past them). Measured without a branch:
+    // whether a number has one is data.
     const unsigned exponentDigitsStart = end + 1 + ((masks.signs >> (end + 1)) & 1);
     const unsigned exponentReach =
         exponentDigitsStart + firstSet(~masks.digits >> exponentDigitsStart);
@@ -404,10 +400,8 @@ ScannedFloat scanAnyFloat(Source& source) {
     return roundToFloat(collected.number);
 }
 
-} // namespace detail
-
-namespace detail {
-
+// The character by character readings behind the scanners below, out of line: they are rarely
+// needed.
 template <class Source>
 TALVERIN_OUT_OF_LINE ScannedFloat scanFloatOneByOne(Source& source) {
     skipWhiteSpace(source);
@@ -492,6 +486,17 @@ TALVERIN_OUT_OF_LINE auto onCopy(StringSource source, Read read) {
     return std::pair{source, result};
 }
 
+// Runs a character by character reading for a string source, on a copy, and moves the source to
+// where the copy got to. The source's address is then never taken by the scanners, so that within
+// a reader's line scan it stays in registers, with no trip through memory from one field to the
+// next.
+template <class Read>
+TALVERIN_INLINE auto readOnCopy(StringSource& source, Read read) {
+    auto [rest, result] = onCopy(source, read);
+    source = rest;
+    return result;
+}
+
 } // namespace detail
 
 // Skips white space, then reads a number into single precision.
@@ -504,9 +509,7 @@ TALVERIN_INLINE ScannedFloat scanFloat(Source& source) {
                 return result; // no value when no number begins there
             }
         }
-        auto [rest, result] = detail::onCopy(source, detail::scanFloatOneByOne<StringSource>);
-        source = rest;
-        return result;
+        return detail::readOnCopy(source, detail::scanFloatOneByOne<StringSource>);
     } else {
         return detail::scanFloatOneByOne(source);
     }
@@ -521,9 +524,7 @@ TALVERIN_INLINE bool skipFloat(Source& source) {
                 return shape == detail::InPlace::Done;
             }
         }
-        auto [rest, found] = detail::onCopy(source, detail::skipFloatOneByOne<StringSource>);
-        source = rest;
-        return found;
+        return detail::readOnCopy(source, detail::skipFloatOneByOne<StringSource>);
     } else {
         return detail::skipFloatOneByOne(source);
     }
@@ -544,9 +545,7 @@ TALVERIN_INLINE bool skipWholeNumber(Source& source) {
                 return found;
             }
         }
-        auto [rest, found] = detail::onCopy(source, detail::skipWholeNumberOneByOne<StringSource>);
-        source = rest;
-        return found;
+        return detail::readOnCopy(source, detail::skipWholeNumberOneByOne<StringSource>);
     } else {
         return detail::skipWholeNumberOneByOne(source);
     }
@@ -566,9 +565,7 @@ TALVERIN_INLINE bool skipWord(Source& source) {
                 return end > start;
             }
         }
-        auto [rest, found] = detail::onCopy(source, detail::skipWordOneByOne<StringSource>);
-        source = rest;
-        return found;
+        return detail::readOnCopy(source, detail::skipWordOneByOne<StringSource>);
     } else {
         return detail::skipWordOneByOne(source);
     }
