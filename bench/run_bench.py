@@ -401,7 +401,7 @@ def copy_lines(row):
         "",
         f"Write floor (as many bytes written from memory into a new file in 1 MiB blocks, nothing "
         f"read): {throughput(row, row.write_times):.0f} MB/s. A program that reads the file at "
-        f"the read floor's speed and writes it at this one, on one thread, reaches at most "
+        f"the read floor's speed and writes it at this one, on one thread, reaches about "
         f"{statistics.median(row.bound_ratios):.0f}% of the read floor.",
     ]
 
