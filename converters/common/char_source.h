@@ -15,7 +15,7 @@ public:
     explicit StringSource(std::string_view text) : StringSource(text, text.data() + text.size()) {}
 
     // A string that lies in a larger buffer: the bytes up to `readableEnd` may be loaded (they are
-    // initialized), though they are not part of the text. The scanners then look at eight
+    // initialized), though they are not part of the text. The scanners then look at sixteen
     // characters at a time, and cut what they load at the end of the text.
     StringSource(std::string_view text, const char* readableEnd)
         : next_(text.data()), end_(text.data() + text.size()), readableEnd_(readableEnd) {}
