@@ -1,7 +1,7 @@
-// Eight characters at a time: a line's characters loaded into a 64-bit word, one character a byte,
-// the first in the lowest byte. Each test flags bytes by their high bit, exactly, with no carry
-// from one byte into the next, so that the first flagged byte is found without a branch per
-// character. Only for little-endian machines; callers check `kEightBytesAtATime`.
+// Eight characters at a time in a 64-bit word, one character a byte, the first in the lowest byte:
+// loading them, keeping the first few, flagging bytes by their high bit (exactly, with no carry
+// from one byte into the next), and reading eight digits as one whole number. Loading keeps that
+// order only on little-endian machines; callers check `kEightBytesAtATime`.
 #pragma once
 
 #include <bit>
@@ -26,23 +26,6 @@ inline std::uint64_t load(const char* at) {
 // Flags the bytes that are at least `limit` (below 0x80), and every byte from 0x80 up.
 inline std::uint64_t atLeast(std::uint64_t block, unsigned limit) {
     return (((block & kLowSevenBits) + kOnes * (0x80 - limit)) | block) & kHighBits;
-}
-
-// Flags the bytes that differ from `c`.
-inline std::uint64_t differentFrom(std::uint64_t block, char c) {
-    return atLeast(block ^ (kOnes * static_cast<unsigned char>(c)), 1);
-}
-
-// Flags the bytes that are not white space (blank, or tab to CR).
-inline std::uint64_t nonBlanks(std::uint64_t block) {
-    const std::uint64_t controlSpace = atLeast(block, '\t') & ~atLeast(block, '\r' + 1);
-    const std::uint64_t blank = ~differentFrom(block, ' ');
-    return ~(controlSpace | blank) & kHighBits;
-}
-
-// The place of the first flagged byte, 8 when none is.
-inline std::size_t firstFlagged(std::uint64_t flags) {
-    return static_cast<std::size_t>(std::countr_zero(flags)) / 8;
 }
 
 // The masks of the first 0 to 8 bytes of a block: a look-up, for a count that is data.

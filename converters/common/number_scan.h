@@ -199,48 +199,6 @@ struct FormOnly {
     void exponent(std::int64_t) {}
 };
 
-} // namespace detail
-
-namespace detail {
-
-// The common short form: a sign, at most eight digits with a point, no exponent. Reads it by
-// looking ahead only, so that nothing is consumed when the text needs the general reading.
-template <class Source>
-bool scanShortDecimal(Source& source, ScannedFloat& result) {
-    constexpr int kMaxDigits = 8;
-    std::size_t at = 0;
-    int c = source.peek();
-    const bool negative = c == '-';
-    if (c == '-' || c == '+') {
-        at = 1;
-    }
-    std::uint32_t whole = 0;
-    int digits = 0;
-    int fractionDigits = 0;
-    bool point = false;
-    for (;; ++at) {
-        c = source.peek(at);
-        if (isDigit(c)) {
-            if (++digits > kMaxDigits) {
-                return false; // and the look-ahead stays short
-            }
-            whole = whole * 10 + static_cast<std::uint32_t>(c - '0');
-            fractionDigits += point ? 1 : 0;
-        } else if (c == '.' && !point) {
-            point = true;
-        } else {
-            break;
-        }
-    }
-    if (digits == 0 || c == 'e' || c == 'E' || whole > kExactWholeLimit) {
-        return false;
-    }
-    const float value = static_cast<float>(whole) / kExactPowersOfTen[fractionDigits];
-    result = {NumberStatus::Value, negative ? -value : value};
-    source.advance(at);
-    return true;
-}
-
 // Reading in place: the white space and a number that end among the next sixteen characters are
 // measured from their masks, and the number's digits are turned into a whole number at once. Each
 // call consumes nothing but the white space when no number begins there (NoNumber), and nothing
@@ -405,9 +363,6 @@ ScannedFloat scanAnyFloat(Source& source) {
 template <class Source>
 TALVERIN_OUT_OF_LINE ScannedFloat scanFloatOneByOne(Source& source) {
     skipWhiteSpace(source);
-    if (ScannedFloat result; scanShortDecimal(source, result)) {
-        return result;
-    }
     return scanAnyFloat(source);
 }
 
@@ -442,12 +397,10 @@ TALVERIN_OUT_OF_LINE bool skipWholeNumberOneByOne(Source& source) {
 // How many characters at the start of `run` belong to a word: up to its first white space.
 inline std::size_t wordLength(std::string_view run) {
     std::size_t count = 0;
-    if constexpr (eight_bytes::kEightBytesAtATime) {
-        using namespace eight_bytes;
-        for (; run.size() - count >= sizeof(std::uint64_t); count += sizeof(std::uint64_t)) {
-            if (const std::uint64_t blanks = ~nonBlanks(load(run.data() + count)) & kHighBits) {
-                return count + firstFlagged(blanks);
-            }
+    for (; run.size() - count >= kMaskedCharacters; count += kMaskedCharacters) {
+        if (const std::uint32_t blanks =
+                maskCharacters(run.data() + count, kMaskedCharacters).blanks) {
+            return count + firstSet(blanks);
         }
     }
     while (count < run.size() && !isWhiteSpace(static_cast<unsigned char>(run[count]))) {
