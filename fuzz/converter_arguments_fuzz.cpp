@@ -96,6 +96,26 @@ std::string withExtension(const std::string& name, std::string_view extension) {
     return name.ends_with(extension) ? name : name + std::string(extension);
 }
 
+// Where each character of a UTF-8 name begins, read from the front: a lead byte followed by as
+// many continuation bytes as it announces is one character; any other byte is one of its own.
+std::vector<std::size_t> characterStarts(std::string_view name) {
+    auto continues = [&](std::size_t at) {
+        return at < name.size() && (static_cast<unsigned char>(name[at]) & 0xC0) == 0x80;
+    };
+    std::vector<std::size_t> starts;
+    for (std::size_t at = 0; at < name.size();) {
+        starts.push_back(at);
+        const auto lead = static_cast<unsigned char>(name[at]);
+        const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        std::size_t following = 1;
+        while (following < length && continues(at + following)) {
+            ++following;
+        }
+        at += following == length ? length : 1;
+    }
+    return starts;
+}
+
 CommandLine expectedCommandLine(const ConverterProfile& program,
                                 const std::vector<std::string>& arguments) {
     CommandLine expected;
@@ -127,10 +147,11 @@ CommandLine expectedCommandLine(const ConverterProfile& program,
                             : withExtension(names[0], program.inputExtension);
     if (names.size() >= 2) {
         request.outputName = withExtension(names[1], ".pts");
-    } else if (request.inputName.size() < 3) {
-        request.outputName = request.inputName + ".pts";
     } else {
-        request.outputName = request.inputName.substr(0, request.inputName.size() - 3) + "pts";
+        const std::vector<std::size_t> starts = characterStarts(request.inputName);
+        request.outputName = starts.size() < 3
+                                 ? request.inputName + ".pts"
+                                 : request.inputName.substr(0, starts[starts.size() - 3]) + "pts";
     }
     expected.request = request;
     return expected;

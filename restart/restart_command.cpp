@@ -91,8 +91,13 @@ bool buildRestartFile(const std::string& oldName, const std::string& newModelNam
 }
 
 int runRestart(int argc, const char* const* argv) {
+    const StandardOption option = argc > 1 ? standardOptionOf(argv[1]) : StandardOption::None;
+    if (option == StandardOption::Version) {
+        printVersion("restart");
+        return finishProcess(ExitStatus::Success);
+    }
     printText("\n");
-    if (argc <= 1) {
+    if (argc <= 1 || option == StandardOption::Help) {
         printRestartHelp();
         return finishProcess(ExitStatus::Success);
     }

@@ -1,5 +1,6 @@
 #include "textstream/console.h"
 
+#include "textstream/package_version.h"
 #include "textstream/platform_file.h"
 
 #include <cstdio>
@@ -22,6 +23,23 @@ void printText(std::string_view text) {
         return;
     }
     std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+StandardOption standardOptionOf(std::string_view firstArgument) {
+    if (firstArgument == "--help") {
+        return StandardOption::Help;
+    }
+    if (firstArgument == "--version") {
+        return StandardOption::Version;
+    }
+    return StandardOption::None;
+}
+
+void printVersion(std::string_view programName) {
+    printText(programName);
+    printText(" (TALVERIN input tools) ");
+    printText(kPackageVersion);
+    printText("\n");
 }
 
 int finishProcess(ExitStatus status) {

@@ -19,6 +19,18 @@ void printText(std::string_view text);
 // success.
 int finishProcess(ExitStatus status);
 
+// The two words that every program of the package answers as its first argument, as command-line
+// users expect; any other argument keeps its ordinary meaning.
+enum class StandardOption {
+    None,
+    Help,    // "--help": the help screen, as with no arguments
+    Version, // "--version": one line naming the program, the package and its version
+};
+StandardOption standardOptionOf(std::string_view firstArgument);
+
+// Writes "NAME (TALVERIN input tools) VERSION" and a line end.
+void printVersion(std::string_view programName);
+
 // Ends the program at once with finishProcess(status).
 [[noreturn]] void exitProcess(ExitStatus status);
 

@@ -115,8 +115,8 @@ bool TextReader::extendSegment() {
     return false;
 }
 
-// Moves the few unconsumed bytes to the front and reads the next block behind them. False when
-// nothing was added.
+// Moves the few unconsumed bytes to the front and reads behind them until something is added or the
+// input ends. False when nothing was added.
 bool TextReader::refill() {
     if (inputEnded_) {
         return false;
@@ -126,12 +126,27 @@ bool TextReader::refill() {
     current_ = buffer_.get();
     segmentEnd_ = current_;
     dataEnd_ = current_ + kept;
+    while (!inputEnded_) {
+        readBlock();
+        if (!startPassed_ && !passByteOrderMark()) {
+            continue; // the first bytes may yet turn out to be a byte-order mark
+        }
+        if (dataEnd_ > current_ + kept) {
+            return true;
+        }
+    }
+    return false;
+}
 
-    std::ptrdiff_t count = file_.readSome(dataEnd_, capacity_ - kept);
+// Reads once into the free part of the block; notes the end of the input, a read error and a
+// Ctrl-Z, which ends the input where it stands.
+void TextReader::readBlock() {
+    const auto room = static_cast<std::size_t>(buffer_.get() + capacity_ - dataEnd_);
+    std::ptrdiff_t count = file_.readSome(dataEnd_, room);
     if (count <= 0) {
         failed_ = count < 0;
         inputEnded_ = true;
-        return false;
+        return;
     }
     char* added = dataEnd_;
     dataEnd_ += count;
@@ -139,7 +154,23 @@ bool TextReader::refill() {
         dataEnd_ = static_cast<char*>(stop);
         inputEnded_ = true;
     }
-    return dataEnd_ > added;
+}
+
+// At the start of the input: steps over a UTF-8 byte-order mark, which Windows editors put before
+// the text and which is no part of it. False while the bytes read so far are a part of the mark and
+// more may follow.
+bool TextReader::passByteOrderMark() {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    const std::string_view start(current_, static_cast<std::size_t>(dataEnd_ - current_));
+    if (start.size() < kByteOrderMark.size() && kByteOrderMark.starts_with(start) && !inputEnded_) {
+        return false;
+    }
+    startPassed_ = true;
+    if (start.starts_with(kByteOrderMark)) {
+        current_ += kByteOrderMark.size();
+        segmentEnd_ = current_;
+    }
+    return true;
 }
 
 // Sets segmentEnd_ to the next line end at hand, or to the end of the data. A CR as the last byte

@@ -1,6 +1,7 @@
 // Reads a text file in large blocks and hands out its lines character by character, as the
 // platform's text-mode streams would: a CR directly before an LF belongs to the line end, and a
-// Ctrl-Z (code 26) ends the input. A line may have any length; memory stays one block.
+// Ctrl-Z (code 26) ends the input. A UTF-8 byte-order mark at the very start of the input is passed
+// over. A line may have any length; memory stays one block.
 #pragma once
 
 #include "textstream/platform_file.h"
@@ -86,6 +87,8 @@ private:
     bool endLongLine();
     bool extendSegment();
     bool refill();
+    void readBlock();
+    bool passByteOrderMark();
     void findSegment();
 
     FileHandle file_;
@@ -98,6 +101,7 @@ private:
     std::size_t lineEndLength_ = 0; // 1 for LF, 2 for CR LF, when segmentEndsLine_
     bool inputEnded_ = false;       // no further read: end of file, Ctrl-Z or read error
     bool failed_ = false;
+    bool startPassed_ = false; // the input's first bytes have been checked for a byte-order mark
 };
 
 } // namespace talverin

@@ -48,6 +48,25 @@ std::optional<NueOffset> readTranslation(std::span<const char* const> arguments,
     return offset;
 }
 
+// Where the last character of a non-empty UTF-8 `text` begins: a lead byte with up to three
+// continuation bytes after it is one character. A byte that is part of no such sequence counts as
+// a character of its own, so a name in another encoding is still cut at a byte.
+std::size_t startOfLastCharacter(std::string_view text) {
+    constexpr auto isContinuation = [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+    };
+    constexpr std::size_t kMostContinuations = 3;
+    const std::size_t last = text.size() - 1;
+    std::size_t start = last;
+    while (start > 0 && last - start < kMostContinuations && isContinuation(text[start])) {
+        --start;
+    }
+    const auto lead = static_cast<unsigned char>(text[start]);
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    const bool wholeSequence = !isContinuation(text[start]) && length == text.size() - start;
+    return wholeSequence ? start : last;
+}
+
 std::string settleInputName(const ConverterProfile& profile, std::string name) {
     if (profile.tryInputNameAsGiven && openForReading(name)) {
         return name;
@@ -122,10 +141,14 @@ std::string applyDefaultExtension(std::string name, std::string_view extension) 
 
 std::string deriveOutputName(const std::string& inputName) {
     constexpr std::size_t kReplaced = 3; // "pts" takes the place of the last three characters
-    if (inputName.size() < kReplaced) {
-        return inputName + std::string(kOutputExtension);
+    std::size_t kept = inputName.size();
+    for (std::size_t count = 0; count < kReplaced; ++count) {
+        if (kept == 0) {
+            return inputName + std::string(kOutputExtension);
+        }
+        kept = startOfLastCharacter(std::string_view(inputName).substr(0, kept));
     }
-    return inputName.substr(0, inputName.size() - kReplaced) + "pts";
+    return inputName.substr(0, kept) + "pts";
 }
 
 OffsetRead readOffsetComponent(std::string_view argument, float& component) {
@@ -149,8 +172,13 @@ void abortWithMessage(std::string_view text, ExitStatus status) {
 }
 
 int runConverter(const ConverterProfile& profile, int argc, const char* const* argv) {
+    const StandardOption option = argc > 1 ? standardOptionOf(argv[1]) : StandardOption::None;
+    if (option == StandardOption::Version) {
+        printVersion(profile.programName);
+        return finishProcess(ExitStatus::Success);
+    }
     printText("\n");
-    if (argc <= 1) {
+    if (argc <= 1 || option == StandardOption::Help) {
         printUsage(profile);
         return finishProcess(ExitStatus::Success);
     }

@@ -45,7 +45,8 @@ void printUsage(const ConverterProfile& profile);
 std::string applyDefaultExtension(std::string name, std::string_view extension);
 
 // The points-file name when only an input name is given: the input name with its last three
-// characters overwritten by "pts"; a name of one or two characters gets ".pts" appended.
+// characters overwritten by "pts"; a name of one or two characters gets ".pts" appended. Names are
+// UTF-8: a character of several bytes counts as one, so it is never cut in two.
 std::string deriveOutputName(const std::string& inputName);
 
 enum class OffsetRead {

@@ -4,8 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace talverin {
 namespace {
@@ -109,6 +116,16 @@ const std::vector<ReaderCase>& readerCases() {
         {"long line",
          std::string(100000, 'q') + "\nz",
          {{std::string(100000, 'q'), true}, {"z", false}}},
+        {"byte-order mark before the first line",
+         "\xEF\xBB\xBF*ab\ncd\n",
+         {{"*ab", true}, {"cd", true}}},
+        {"byte-order mark alone", "\xEF\xBB\xBF", {}},
+        {"byte-order mark before CR LF", "\xEF\xBB\xBF\r\nx", {{"", true}, {"x", false}}},
+        {"byte-order mark after the start is text",
+         "a\n\xEF\xBB\xBF\n",
+         {{"a", true}, {"\xEF\xBB\xBF", true}}},
+        {"start of a byte-order mark is text", "\xEF\xBB", {{"\xEF\xBB", false}}},
+        {"byte-order mark doubled", "\xEF\xBB\xBF\xEF\xBB\xBF", {{"\xEF\xBB\xBF", false}}},
         // The last read fills less of the block than the reads before it: the line ends still
         // lying behind the data in the block belong to no line.
         {"earlier line ends behind the data", shortLinesThen("last line, no end"),
@@ -163,6 +180,24 @@ TEST(TextReader, PeekNeverLooksPastTheLineEnd) {
     EXPECT_EQ(reader.peek(1), TextReader::kLineEnd);
     EXPECT_EQ(reader.peek(2), TextReader::kLineEnd);
 }
+
+#ifndef _WIN32
+// A pipe hands the reader the bytes as they come, so a byte-order mark may arrive in pieces.
+TEST(TextReader, PassesAByteOrderMarkThatArrivesInPieces) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    std::thread writer([in = ends[1]] {
+        for (std::string_view piece : {"\xEF", "\xBB", "\xBF", "ab\n"}) {
+            EXPECT_EQ(::write(in, piece.data(), piece.size()), static_cast<ssize_t>(piece.size()));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ::close(in);
+    });
+    TextReader reader{FileHandle(ends[0])};
+    EXPECT_EQ(readLinesByRuns(reader), (std::vector<Line>{{"ab", true}}));
+    writer.join();
+}
+#endif
 
 TEST(TextReader, ReadErrorEndsTheInputAndIsReported) {
     ScratchFolder folder;

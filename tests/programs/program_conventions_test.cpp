@@ -1,0 +1,106 @@
+// Runs each of the four built programs in a scratch folder: the two standard words that
+// command-line users expect of any program, and input files saved with a UTF-8 byte-order mark, as
+// Windows editors save them.
+#include "support/native_text.h"
+#include "support/program_run.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace talverin {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::nativeText;
+using testing::ProgramRun;
+using testing::readFileBytes;
+using testing::runProgram;
+using testing::ScratchFolder;
+using testing::writeFileBytes;
+
+const std::string kByteOrderMark = "\xEF\xBB\xBF";
+
+struct ProgramUnderTest {
+    std::string name;
+    std::string program;
+    std::string example;              // a bundled example input
+    std::vector<std::string> convert; // arguments that convert it into `written`
+    std::string written;
+};
+
+void PrintTo(const ProgramUnderTest& program, std::ostream* out) {
+    *out << program.name;
+}
+
+const ProgramUnderTest kPrograms[] = {
+    {"norite", NORITE_PROGRAM, "block1.grc", {"block1", "out"}, "out.pts"},
+    {"dacite", DACITE_PROGRAM, "sample.spa", {"sample", "out"}, "out.pts"},
+    {"gneiss", GNEISS_PROGRAM, "sample.rdb", {"sample", "out"}, "out.pts"},
+    {"restart", RESTART_PROGRAM, "solved.res", {"solved", "out"}, "out.res"},
+};
+
+class ProgramConventions : public ::testing::TestWithParam<ProgramUnderTest> {
+protected:
+    const ProgramUnderTest& program() const { return GetParam(); }
+    ProgramRun run(const std::vector<std::string>& arguments) {
+        return runProgram(program().program, arguments, folder.path());
+    }
+    ScratchFolder folder;
+};
+
+TEST_P(ProgramConventions, HelpShowsTheHelpScreenOfARunWithoutArguments) {
+    const ProgramRun plain = run({});
+    const ProgramRun help = run({"--help"});
+    EXPECT_EQ(help.output, plain.output);
+    EXPECT_NE(help.output.find("Usage: " + program().name + " "), std::string::npos);
+    EXPECT_EQ(help.exitStatus, 0);
+    EXPECT_EQ(help.errors, "");
+    EXPECT_TRUE(fs::is_empty(folder.path()));
+}
+
+TEST_P(ProgramConventions, VersionPrintsOneLine) {
+    const ProgramRun version = run({"--version"});
+    EXPECT_EQ(version.output,
+              nativeText(program().name + " (TALVERIN input tools) " PACKAGE_VERSION "\n"));
+    EXPECT_EQ(version.exitStatus, 0);
+    EXPECT_EQ(version.errors, "");
+    EXPECT_TRUE(fs::is_empty(folder.path()));
+}
+
+// Only the exact words count, and only as the first argument: anything else is read as always, here
+// as the name of a file that is not there (or, for restart, a command line too short).
+TEST_P(ProgramConventions, OtherSpellingsAndPlacesAreOrdinaryArguments) {
+    const std::vector<std::string> commandLines[] = {
+        {"--Help"}, {"-help", "x"}, {"--versions", "x"}, {"x", "--version"}};
+    for (const std::vector<std::string>& arguments : commandLines) {
+        const ProgramRun result = run(arguments);
+        EXPECT_EQ(result.output.find("(TALVERIN input tools)"), std::string::npos) << arguments[0];
+        EXPECT_NE(result.exitStatus, 0) << arguments[0];
+    }
+}
+
+TEST_P(ProgramConventions, AByteOrderMarkAtTheStartIsNoContent) {
+    const std::string example = readFileBytes(fs::path(EXAMPLES_FOLDER) / program().example);
+    writeFileBytes(folder / program().example, example);
+    const ProgramRun plain = run(program().convert);
+    ASSERT_EQ(plain.exitStatus, 0) << plain.output;
+    const std::string expected = readFileBytes(folder / program().written);
+    fs::remove(folder / program().written);
+
+    writeFileBytes(folder / program().example, kByteOrderMark + example);
+    const ProgramRun marked = run(program().convert);
+    EXPECT_EQ(marked.output, plain.output);
+    EXPECT_EQ(marked.exitStatus, 0);
+    EXPECT_EQ(readFileBytes(folder / program().written), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryProgram, ProgramConventions, ::testing::ValuesIn(kPrograms),
+                         [](const ::testing::TestParamInfo<ProgramUnderTest>& test) {
+                             return test.param.name;
+                         });
+
+} // namespace
+} // namespace talverin
