@@ -13,6 +13,7 @@ struct NueOffset {
     float north = 0.0f;
     float up = 0.0f;
     float east = 0.0f;
+    friend bool operator==(const NueOffset&, const NueOffset&) = default;
 };
 
 // One event location in the column order of the points file; up is the negated depth.

@@ -3,10 +3,80 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace talverin {
 namespace {
+
+// A profile that never looks at the disk: names get the extension whatever exists.
+const ConverterProfile kSpaLike{
+    .programName = "dacite",
+    .inputExtension = ".spa",
+    .formatWord = "spa",
+    .tryInputNameAsGiven = false,
+    .helpText = "",
+    .creditLines = "",
+    .readNextLocation = nullptr,
+};
+
+CommandLine scan(const std::vector<const char*>& arguments) {
+    return scanArguments(kSpaLike, arguments);
+}
+
+struct ScanCase {
+    std::vector<const char*> arguments;
+    std::vector<NueOffset> translations;
+    std::optional<ConversionRequest> request;
+    std::string usageError;
+};
+
+TEST(ScanArguments, ReadsOptionsAndNamesInAnyOrder) {
+    const std::string noName = "Commandline Error, No spa filename to convert was given\n";
+    const std::string syntaxError = "Syntax error in -t option, abort\n";
+    const ScanCase cases[] = {
+        {{"in"}, {}, ConversionRequest{"in.spa", "in.pts", {}}, ""},
+        {{"in", "out", "ignored"}, {}, ConversionRequest{"in.spa", "out.pts", {}}, ""},
+        {{"-t", "1", "2", "3", "in"},
+         {{1, 2, 3}},
+         ConversionRequest{"in.spa", "in.pts", {1, 2, 3}},
+         ""},
+        {{"in", "-t", "1", "2", "3", "-t", "", "5", " "},
+         {{1, 2, 3}, {1, 5, 3}},
+         ConversionRequest{"in.spa", "in.pts", {1, 5, 3}},
+         ""},
+        {{"-t", "1", "2", "3"}, {{1, 2, 3}}, std::nullopt, noName},
+        {{"-t", "1", "x", "3", "in"}, {}, std::nullopt, syntaxError},
+        {{"-t", "1", "2"}, {}, std::nullopt, syntaxError},
+        {{"-t", "1", "2", "3", "-t", "1e39", "0", "0", "in"},
+         {{1, 2, 3}},
+         std::nullopt,
+         syntaxError},
+    };
+    for (const ScanCase& testCase : cases) {
+        SCOPED_TRACE(::testing::PrintToString(testCase.arguments));
+        const CommandLine scanned = scan(testCase.arguments);
+        EXPECT_EQ(scanned.translations, testCase.translations);
+        EXPECT_EQ(scanned.usageError, testCase.usageError);
+        ASSERT_EQ(scanned.request.has_value(), testCase.request.has_value());
+        if (testCase.request) {
+            EXPECT_EQ(scanned.request->inputName, testCase.request->inputName);
+            EXPECT_EQ(scanned.request->outputName, testCase.request->outputName);
+            EXPECT_EQ(scanned.request->offset, testCase.request->offset);
+        }
+    }
+}
+
+// An extension counts only as the exact last four bytes of a name.
+TEST(ApplyDefaultExtension, AppendsUnlessTheNameEndsInIt) {
+    EXPECT_EQ(applyDefaultExtension("block1", ".spa"), "block1.spa");
+    EXPECT_EQ(applyDefaultExtension("block1.spa", ".spa"), "block1.spa");
+    EXPECT_EQ(applyDefaultExtension("block1.SPA", ".spa"), "block1.SPA.spa");
+    EXPECT_EQ(applyDefaultExtension(".spa", ".spa"), ".spa");
+    EXPECT_EQ(applyDefaultExtension("spa", ".spa"), "spa.spa");
+    EXPECT_EQ(applyDefaultExtension("", ".pts"), ".pts");
+}
 
 struct DerivedNameCase {
     std::string input;
