@@ -33,8 +33,9 @@ if(WIN32)
         ${PROJECT_SOURCE_DIR}/docs/gneiss.md ${PROJECT_SOURCE_DIR}/docs/restart.md DESTINATION docs)
     configure_file(${PROJECT_SOURCE_DIR}/docs/WINDOWS.txt ${PROJECT_BINARY_DIR}/WINDOWS.txt
         @ONLY NEWLINE_STYLE CRLF)
-    configure_file(${TALVERIN_COPYRIGHT} ${PROJECT_BINARY_DIR}/copyright.txt
-        COPYONLY NEWLINE_STYLE CRLF)
+    file(READ ${TALVERIN_COPYRIGHT} copyright)
+    file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/copyright.txt CONTENT "${copyright}" @ONLY
+        NEWLINE_STYLE CRLF)
     install(FILES ${PROJECT_BINARY_DIR}/WINDOWS.txt ${PROJECT_BINARY_DIR}/copyright.txt DESTINATION .)
     return()
 endif()
