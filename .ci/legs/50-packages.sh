@@ -10,7 +10,7 @@ zip=$(echo build/windows/talverin-tools-*-windows-x86_64.zip)
 packages_scratch=$(mktemp -d)
 
 echo "-- lintian on the Debian package: no error, no warning"
-lintian --no-tag-display-limit "$deb" 2>&1 | tee "$packages_scratch/lintian.out"
+lintian --tag-display-limit 0 "$deb" 2>&1 | tee "$packages_scratch/lintian.out"
 if grep -q '^[EW]: ' "$packages_scratch/lintian.out"; then
     echo "lintian reports errors or warnings on $deb" >&2
     exit 1
