@@ -11,6 +11,13 @@ else()
             WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
             OUTPUT_VARIABLE TALVERIN_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
             RESULT_VARIABLE git_status ERROR_QUIET)
+        # A new commit or checkout configures again, so that the packages get its time.
+        execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse --path-format=absolute --git-path logs/HEAD
+            WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+            OUTPUT_VARIABLE git_head_log OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+        if(EXISTS "${git_head_log}")
+            set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${git_head_log})
+        endif()
     endif()
     if(NOT Git_FOUND OR NOT git_status EQUAL 0 OR NOT TALVERIN_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
         file(TIMESTAMP ${PROJECT_SOURCE_DIR}/CMakeLists.txt TALVERIN_SOURCE_DATE_EPOCH "%s" UTC)
