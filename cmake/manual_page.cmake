@@ -40,6 +40,11 @@ file(WRITE ${markdown}
     "# NAME\n\n${program} - ${summary}\n${body}")
 
 execute_process(COMMAND ${GO_MD2MAN} -in ${markdown} -out ${roff} COMMAND_ERROR_IS_FATAL ANY)
+file(STRINGS ${roff} tables REGEX "^\\.TS")
+if(tables)
+    # go-md2man makes a table for tbl, which man does not run unless the page asks for it.
+    message(FATAL_ERROR "${GUIDE} holds a table: write it as a list, which reads well in both forms")
+endif()
 execute_process(COMMAND ${PRECONV} -e UTF-8 ${roff} OUTPUT_VARIABLE page COMMAND_ERROR_IS_FATAL ANY)
 string(FIND "${page}" "\n" lf_end) # preconv's first line notes the input's name: drop it
 math(EXPR page_start "${lf_end} + 1")
