@@ -29,8 +29,9 @@ configure_file(${TALVERIN_COPYRIGHT}.new ${TALVERIN_COPYRIGHT} COPYONLY) # uncha
 
 if(WIN32)
     install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
-    install(FILES ${PROJECT_SOURCE_DIR}/docs/norite.md ${PROJECT_SOURCE_DIR}/docs/dacite.md
-        ${PROJECT_SOURCE_DIR}/docs/gneiss.md ${PROJECT_SOURCE_DIR}/docs/restart.md DESTINATION docs)
+    list(TRANSFORM talverin_programs PREPEND ${PROJECT_SOURCE_DIR}/docs/ OUTPUT_VARIABLE guides)
+    list(TRANSFORM guides APPEND .md)
+    install(FILES ${guides} DESTINATION docs)
     configure_file(${PROJECT_SOURCE_DIR}/docs/WINDOWS.txt ${PROJECT_BINARY_DIR}/WINDOWS.txt
         @ONLY NEWLINE_STYLE CRLF)
     file(READ ${TALVERIN_COPYRIGHT} copyright)
