@@ -42,10 +42,10 @@ for text in WINDOWS.txt copyright.txt; do
 done
 # Every relative link of the guides and the README names a file that the archive holds.
 for guide in "$top"/README.md "$top"/docs/*.md; do
-    for link in $(grep -o '](\([^)#:]*\)\(#[^)]*\)\?)' "$guide" | sed 's/^](\([^)#]*\).*/\1/'); do
+    while read -r link; do
         test -f "$(dirname "$guide")/$link" ||
             { echo "${guide#"$top"/} links to $link, which is not in $zip" >&2; exit 1; }
-    done
+    done < <(grep -o '](\([^)#:]*\)\(#[^)]*\)\?)' "$guide" | sed 's/^](\([^)#]*\).*/\1/')
 done
 
 echo "-- A second build of the same commit, in another folder and later, gives the same packages"
@@ -56,7 +56,7 @@ fi
 second="$packages_scratch/second-build/talverin-tools"
 git clone -q . "$second"
 (
-    cd "$second"
+    cd "$second" || exit 1
     cmake --workflow --preset deb --fresh >/dev/null
     # The programs and their archive, without the tests under Wine that the first build ran.
     cmake --preset windows --fresh -DBUILD_TESTING=OFF >/dev/null
