@@ -53,6 +53,12 @@ if [[ -n "$(git status --porcelain)" ]]; then
     echo "the working tree has changes that a clone would not have: commit them first" >&2
     exit 1
 fi
+for build in build/release build/windows; do
+    if ! grep -qx "set(ENV{SOURCE_DATE_EPOCH} $(git log -1 --format=%ct))" "$build/CPackSettings.cmake"; then
+        echo "the packages in $build are of another commit: run the Windows leg first" >&2
+        exit 1
+    fi
+done
 second="$packages_scratch/second-build/talverin-tools"
 git clone -q . "$second"
 (
