@@ -1,26 +1,83 @@
 # Install rules: the four programs where GNUInstallDirs puts programs, and beside them on Linux their
-# manual pages (section 1, from docs/man, compressed as Debian keeps them); the Windows archive
-# carries the README instead, since Windows has no man.
+# manual pages (section 1, made from the guides in docs/, compressed as Debian keeps them) and the
+# copyright and changelog files Debian asks for; the Windows archive carries the guides themselves,
+# the README, a note for Windows users and the copyright file.
 include(GNUInstallDirs)
 
 set(talverin_programs norite dacite gneiss restart)
 install(TARGETS ${talverin_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
+# The copyright file in Debian's machine-readable format, made from LICENSE: its first paragraph is
+# the copyright line, the rest the licence's text.
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
+string(FIND "${licence}" "\n\n" licence_start)
+math(EXPR licence_start "${licence_start} + 2")
+string(SUBSTRING "${licence}" ${licence_start} -1 licence)
+string(REGEX REPLACE "\n+$" "" licence "${licence}")
+string(REGEX REPLACE "\n\n" "\n.\n" licence "${licence}")
+string(REGEX REPLACE "\n" "\n " licence "${licence}")
+set(TALVERIN_COPYRIGHT ${PROJECT_BINARY_DIR}/copyright)
+file(WRITE ${TALVERIN_COPYRIGHT}.new
+    "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+    "Upstream-Name: talverin-tools\n"
+    "\n"
+    "Files: *\n"
+    "Copyright: 2026 The TALVERIN tools developers\n"
+    "License: Expat\n"
+    " ${licence}\n")
+configure_file(${TALVERIN_COPYRIGHT}.new ${TALVERIN_COPYRIGHT} COPYONLY) # unchanged: no rebuild
+
 if(WIN32)
     install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
+    list(TRANSFORM talverin_programs PREPEND ${PROJECT_SOURCE_DIR}/docs/ OUTPUT_VARIABLE guides)
+    list(TRANSFORM guides APPEND .md)
+    install(FILES ${guides} DESTINATION docs)
+    configure_file(${PROJECT_SOURCE_DIR}/docs/WINDOWS.txt ${PROJECT_BINARY_DIR}/WINDOWS.txt
+        @ONLY NEWLINE_STYLE CRLF)
+    file(READ ${TALVERIN_COPYRIGHT} copyright)
+    file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/copyright.txt CONTENT "${copyright}" @ONLY
+        NEWLINE_STYLE CRLF)
+    install(FILES ${PROJECT_BINARY_DIR}/WINDOWS.txt ${PROJECT_BINARY_DIR}/copyright.txt DESTINATION .)
     return()
 endif()
 
+# The manual pages, rendered from the guides by go-md2man and checked with groff's warnings on, and
+# with man's where it is installed (cmake/manual_page.cmake).
+find_program(TALVERIN_GO_MD2MAN go-md2man REQUIRED)
+find_program(TALVERIN_PRECONV preconv REQUIRED)
+find_program(TALVERIN_GROFF groff REQUIRED)
+find_program(TALVERIN_MAN man)
 find_program(TALVERIN_GZIP gzip REQUIRED)
+string(TIMESTAMP manual_date "%B %Y" UTC) # of SOURCE_DATE_EPOCH (cmake/reproducible.cmake)
 set(compressed_pages)
 foreach(program IN LISTS talverin_programs)
+    set(guide ${PROJECT_SOURCE_DIR}/docs/${program}.md)
     set(page ${PROJECT_BINARY_DIR}/man/${program}.1)
     add_custom_command(OUTPUT ${page}.gz
-        COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/docs/man/${program}.1 ${page}
-        COMMAND ${TALVERIN_GZIP} -9nf ${page}
-        DEPENDS ${PROJECT_SOURCE_DIR}/docs/man/${program}.1
-        COMMENT "Compressing the manual page of ${program}")
+        COMMAND ${CMAKE_COMMAND} -DGUIDE=${guide} -DPAGE=${page} -DVERSION=${PROJECT_VERSION}
+            "-DDATE=${manual_date}" -DGO_MD2MAN=${TALVERIN_GO_MD2MAN} -DPRECONV=${TALVERIN_PRECONV}
+            -DGROFF=${TALVERIN_GROFF} -DMAN=${TALVERIN_MAN}
+            -P ${PROJECT_SOURCE_DIR}/cmake/manual_page.cmake
+        COMMAND ${TALVERIN_GZIP} -9nkf ${page}
+        DEPENDS ${guide} ${PROJECT_SOURCE_DIR}/cmake/manual_page.cmake
+        COMMENT "Making the manual page of ${program} from docs/${program}.md")
     list(APPEND compressed_pages ${page}.gz)
 endforeach()
-add_custom_target(manual-pages ALL DEPENDS ${compressed_pages})
+
+# Debian's changelog of a package made from its own sources: one entry for this version.
+string(TIMESTAMP changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
+set(changelog ${PROJECT_BINARY_DIR}/changelog)
+file(WRITE ${changelog}.new
+    "talverin-tools (${PROJECT_VERSION}) unstable; urgency=medium\n\n"
+    "  * Release ${PROJECT_VERSION} of the TALVERIN input tools.\n\n"
+    " -- ${TALVERIN_PACKAGE_MAINTAINER}  ${changelog_date}\n")
+configure_file(${changelog}.new ${changelog} COPYONLY)
+add_custom_command(OUTPUT ${changelog}.gz
+    COMMAND ${TALVERIN_GZIP} -9nkf ${changelog}
+    DEPENDS ${changelog}
+    COMMENT "Compressing the Debian changelog")
+
+add_custom_target(package-documents ALL DEPENDS ${compressed_pages} ${changelog}.gz)
 install(FILES ${compressed_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${TALVERIN_COPYRIGHT} ${changelog}.gz
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/talverin-tools)

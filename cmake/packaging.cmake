@@ -1,24 +1,46 @@
 # Packages of what cmake/install.cmake installs (cpack, or the presets deb and windows): on Linux a
-# Debian package of the programs and their manual pages, for Windows a zip archive of the four
-# programs and the README.
+# Debian package of the programs, their manual pages, copyright and changelog; for Windows a zip
+# archive of the four programs, the guides, a note for Windows users and the copyright file. Both
+# are reproducible: their time stamps are the commit's (cmake/reproducible.cmake), their entries in
+# a fixed order, owned by root.
 set(CPACK_PACKAGE_NAME talverin-tools)
-set(CPACK_PACKAGE_VENDOR "TALVERIN tools maintainers")
-set(CPACK_PACKAGE_CONTACT "TALVERIN tools maintainers <maintainers@talverin-tools.invalid>")
+set(CPACK_PACKAGE_VENDOR "TALVERIN tools developers")
+set(CPACK_PACKAGE_CONTACT "${TALVERIN_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Converters of seismic event files (MP250, SPA, RDB) into TALVERIN points files, and restart, "
-    "which carries the solved boundary results of a model over to a new model.")
-string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_STRIP_FILES TRUE)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+# cpack runs apart from this configuration: it gets the same SOURCE_DATE_EPOCH through this file.
+set(TALVERIN_CPACK_SETTINGS ${PROJECT_BINARY_DIR}/CPackSettings.cmake)
+file(WRITE ${TALVERIN_CPACK_SETTINGS}.new
+    "set(ENV{SOURCE_DATE_EPOCH} ${TALVERIN_SOURCE_DATE_EPOCH})\n")
+configure_file(${TALVERIN_CPACK_SETTINGS}.new ${TALVERIN_CPACK_SETTINGS} COPYONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${TALVERIN_CPACK_SETTINGS})
 
 if(WIN32)
-    set(CPACK_GENERATOR ZIP)
+    # CPack's own zip records the builder's user and group: cmake/zip_package.cmake writes the
+    # archive from cpack's staging folder instead.
+    set(CPACK_GENERATOR External)
+    set(CPACK_EXTERNAL_ENABLE_STAGING ON)
+    set(CPACK_EXTERNAL_PACKAGE_SCRIPT ${PROJECT_SOURCE_DIR}/cmake/zip_package.cmake)
     set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-windows-x86_64)
+    find_program(TALVERIN_ZIP zip REQUIRED)
+    find_program(TALVERIN_TOUCH touch REQUIRED)
+    set(CPACK_TALVERIN_ZIP ${TALVERIN_ZIP})
+    set(CPACK_TALVERIN_TOUCH ${TALVERIN_TOUCH})
+    set(CPACK_TALVERIN_SOURCE_DATE_EPOCH ${TALVERIN_SOURCE_DATE_EPOCH})
 else()
     set(CPACK_GENERATOR DEB)
     set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+    set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TALVERIN_PACKAGE_MAINTAINER}")
     set(CPACK_DEBIAN_PACKAGE_SECTION science)
+    set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON) # the C and C++ libraries the programs were linked with
+    # The extended description, in lines of at most 80 characters, after the summary line.
+    string(JOIN "\n" CPACK_DEBIAN_PACKAGE_DESCRIPTION
+        "Converters of seismic event files (MP250, SPA, RDB) into TALVERIN points"
+        "files: norite, dacite and gneiss; and restart, which carries the solved"
+        "boundary results of a model over to a new model.")
 endif()
 
 include(CPack)

@@ -1,11 +1,15 @@
 # The README's test command, the bundled examples, and the tests under the sanitizers.
-ensure_packages cmake ninja-build g++ libgtest-dev
+ensure_packages cmake ninja-build g++ libgtest-dev go-md2man groff-base man-db
 
 echo "-- Build and test (dev preset, warnings are errors)"
 cmake --workflow --preset dev --fresh
 
 echo "-- Bundled examples (release preset)"
 cmake --workflow --preset examples --fresh
+
+echo "-- Install right after the examples"
+check_install build/release bin/{norite,dacite,gneiss,restart} \
+    share/man/man1/{norite,dacite,gneiss,restart}.1.gz share/doc/talverin-tools/{copyright,changelog.gz}
 
 echo "-- Tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --workflow --preset sanitize --fresh

@@ -1,7 +1,8 @@
 # The Windows build: the programs and tests cross-built with MinGW-w64, every test run under Wine,
 # both packages built, and a program run from each unpacked package. Sourced by .ci/run after the
 # native leg.
-ensure_packages cmake ninja-build googletest dpkg-dev g++-mingw-w64-x86-64-posix wine wine64
+ensure_packages cmake ninja-build googletest dpkg-dev g++-mingw-w64-x86-64-posix wine wine64 zip \
+    go-md2man groff-base
 
 windows_build=build/windows
 export WINEPREFIX="$PWD/$windows_build/wine-prefix" WINEDEBUG=-all
@@ -26,6 +27,13 @@ echo "-- Debian package"
 cmake --workflow --preset deb --fresh
 
 scratch=$(mktemp -d)
+
+echo "-- Install right after the Windows and the Debian package workflows"
+check_install "$windows_build" bin/{norite,dacite,gneiss,restart}.exe README.md WINDOWS.txt \
+    copyright.txt docs/{norite,dacite,gneiss,restart}.md
+check_install build/release bin/{norite,dacite,gneiss,restart} \
+    share/man/man1/{norite,dacite,gneiss,restart}.1.gz share/doc/talverin-tools/{copyright,changelog.gz}
+
 cp examples/block1.grc "$scratch/Grube_Süd.grc"
 
 echo "-- The Debian package, unpacked, converts the sample"

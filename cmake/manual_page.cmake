@@ -1,0 +1,78 @@
+# Renders one user guide (docs/NAME.md) as its manual page with go-md2man, then checks the page with
+# groff's warnings on, and with man's (as lintian runs it) when MAN names man. Run as
+#   cmake -DGUIDE=docs/norite.md -DPAGE=man/norite.1 -DVERSION=0.1.0 -DDATE="December 2026"
+#         -DGO_MD2MAN=... -DPRECONV=... -DGROFF=... [-DMAN=...] -P manual_page.cmake
+#
+# A guide begins with "# NAME - what it does": on GitHub its title, in the page the title line and
+# the NAME section. Its "## " headings become the page's sections, in capitals as man pages have
+# them. Links between the guides stay as their text, and characters beyond ASCII become groff's
+# \[uXXXX] escapes, so the page reads the same whatever groff's input encoding.
+cmake_minimum_required(VERSION 3.25)
+
+foreach(variable GUIDE PAGE VERSION DATE GO_MD2MAN PRECONV GROFF)
+    if(NOT DEFINED ${variable})
+        message(FATAL_ERROR "manual_page.cmake needs -D${variable}=...")
+    endif()
+endforeach()
+
+file(READ ${GUIDE} guide)
+if(NOT guide MATCHES "^# ([a-z]+) - ([^\n]+)\n")
+    message(FATAL_ERROR "${GUIDE} must begin with the line \"# name - what it does\"")
+endif()
+set(program ${CMAKE_MATCH_1})
+set(summary ${CMAKE_MATCH_2})
+string(TOUPPER ${program} title)
+string(FIND "${guide}" "\n" title_end)
+math(EXPR body_start "${title_end} + 1")
+string(SUBSTRING "${guide}" ${body_start} -1 body)
+
+string(REGEX MATCHALL "\n## [^\n]+" headings "\n${body}")
+foreach(heading IN LISTS headings)
+    string(TOUPPER "${heading}" section)
+    string(REPLACE "${heading}" "${section}" body "${body}")
+endforeach()
+string(REGEX REPLACE "\\[([^]]*)\\]\\([^)]*\\.md(#[^)]*)?\\)" "\\1" body "${body}")
+
+set(markdown ${PAGE}.md)
+set(roff ${PAGE}.roff)
+file(WRITE ${markdown}
+    "% ${title} 1 \"${DATE}\" \"talverin-tools ${VERSION}\" \"TALVERIN input tools\"\n\n"
+    "# NAME\n\n${program} - ${summary}\n${body}")
+
+execute_process(COMMAND ${GO_MD2MAN} -in ${markdown} -out ${roff} COMMAND_ERROR_IS_FATAL ANY)
+file(STRINGS ${roff} tables REGEX "^\\.TS")
+if(tables)
+    # go-md2man makes a table for tbl, which man does not run unless the page asks for it.
+    message(FATAL_ERROR "${GUIDE} holds a table: write it as a list, which reads well in both forms")
+endif()
+execute_process(COMMAND ${PRECONV} -e UTF-8 ${roff} OUTPUT_VARIABLE page COMMAND_ERROR_IS_FATAL ANY)
+string(FIND "${page}" "\n" lf_end) # preconv's first line notes the input's name: drop it
+math(EXPR page_start "${lf_end} + 1")
+string(SUBSTRING "${page}" ${page_start} -1 page)
+# A text line that begins with '.' or ' would be read as a request: keep it text.
+string(REGEX REPLACE "\n([.'])" "\n\\\\&\\1" page "\n${page}")
+set(requests "nh|TH|SH|SS|PP|RS|RE|IP|TP|nf|fi|ti|br")
+foreach(pass 1 2) # twice, for requests on neighbouring lines
+    string(REGEX REPLACE "\n\\\\&\\.(${requests})([ \n])" "\n.\\1\\2" page "${page}")
+endforeach()
+string(SUBSTRING "${page}" 1 -1 page)
+# go-md2man leaves empty lines around its requests, which groff would print as blank lines; empty
+# lines within the text of an example stay.
+string(REGEX REPLACE "\n\n+\\." "\n." page "${page}")
+string(REGEX REPLACE "(\n\\.(${requests})[^\n]*)\n\n+" "\\1\n" page "${page}")
+file(WRITE ${PAGE} "${page}")
+file(REMOVE ${markdown} ${roff})
+
+execute_process(COMMAND ${GROFF} -ww -man -z ${PAGE} ERROR_VARIABLE warnings RESULT_VARIABLE status)
+if(NOT status EQUAL 0 OR NOT warnings STREQUAL "")
+    message(FATAL_ERROR "groff warns about the manual page made from ${GUIDE}:\n${warnings}")
+endif()
+
+if(MAN)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 MANROFFSEQ= MANWIDTH=80
+            ${MAN} --warnings -E UTF-8 -l -Tutf8 ${PAGE}
+        OUTPUT_QUIET ERROR_VARIABLE warnings RESULT_VARIABLE status)
+    if(NOT status EQUAL 0 OR NOT warnings STREQUAL "")
+        message(FATAL_ERROR "man warns about the manual page made from ${GUIDE}:\n${warnings}")
+    endif()
+endif()
