@@ -3,6 +3,7 @@
 // Ctrl-Z (code 26) ends the input. A line may have any length; memory stays one block.
 #pragma once
 
+#include "numbers/char_source.h"
 #include "textstream/platform_file.h"
 
 #include <cstddef>
@@ -13,7 +14,6 @@ namespace talverin {
 
 class TextReader {
 public:
-    static constexpr int kLineEnd = -1;
     // 64 KiB: a block the system copies in stays in the processor's caches until it is scanned;
     // larger blocks are slower to read, smaller ones cost more calls.
     static constexpr std::size_t kDefaultBlockSize = std::size_t{1} << 16;
@@ -31,7 +31,7 @@ public:
         return true;
     }
 
-    // The character `ahead` places past the current one, as an unsigned char value, or kLineEnd
+    // The character `ahead` places past the current one, as an unsigned char value, or kEndOfText
     // when the line ends before it. Looks ahead only a few places: `ahead` must stay well below
     // the block size.
     int peek(std::size_t ahead = 0) {
@@ -41,7 +41,7 @@ public:
         return peekSlow(ahead);
     }
 
-    // Steps over `count` characters; only allowed when peek(count - 1) is not kLineEnd.
+    // Steps over `count` characters; only allowed when peek(count - 1) is not kEndOfText.
     void advance(std::size_t count = 1) { current_ += count; }
 
     // The characters of the current line from the current place that the buffer holds now, not
@@ -99,5 +99,7 @@ private:
     bool inputEnded_ = false;       // no further read: end of file, Ctrl-Z or read error
     bool failed_ = false;
 };
+
+static_assert(CharacterSource<TextReader>);
 
 } // namespace talverin

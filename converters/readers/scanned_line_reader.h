@@ -4,7 +4,7 @@
 #pragma once
 
 #include "converters/common/converter_profile.h"
-#include "converters/common/number_scan.h"
+#include "numbers/number_scan.h"
 
 #include <optional>
 
