@@ -93,6 +93,8 @@ constexpr bool scansInPlace() {
 // Bytes the in-place scanners may load from the current place: the masked characters, and the
 // digits of a number that ends among them, eight bytes at a time.
 inline constexpr std::size_t kInPlaceLoad = kMaskedCharacters + 16;
+static_assert(kMaskedCharacters + sizeof(std::uint64_t) <= kInPlaceLoad,
+              "eight digits loaded from any masked place stay within the load");
 
 // The masks of the characters from the current place on.
 TALVERIN_INLINE CharacterMasks maskAhead(const StringSource& source) {
