@@ -50,8 +50,9 @@ struct DecimalDigits {
     static constexpr std::size_t kKept = 200; // more than any single-precision tie needs
     char* digits;                             // room for kKept digits
     std::size_t count = 0;
-    static constexpr std::size_t kExactLeadingDigits = 19; // the most that leadingValue holds
-    std::uint64_t leadingValue = 0; // the kept digits as a whole number, exact while count <= 19
+    // The kept digits as a whole number, exact while count <= kExactLeadingDigits.
+    static constexpr std::size_t kExactLeadingDigits = 19;
+    std::uint64_t leadingValue = 0;
     std::int64_t exponent = 0;
     bool negative = false;
     bool moreNonzero = false;
