@@ -68,10 +68,19 @@ void checkConversion(const ReaderUnderTest& reader, const std::uint8_t* data, st
 
     std::vector<NueLocation> expected;
     for (const TextLine& line : textModeLines(file)) {
-        if (auto location = reader.judgeLine(line.text)) {
+        const std::optional<NueLocation> location = reader.judgeLine(line.text);
+        if (reader.readIndependently) {
+            if (const auto independent = reader.readIndependently(line.text)) {
+                FUZZ_CHECK(independent->has_value() == location.has_value());
+                FUZZ_CHECK(!location || sameBits(**independent, *location));
+            }
+        }
+        if (location) {
             FUZZ_CHECK(std::isfinite(location->north) && std::isfinite(location->up) &&
                        std::isfinite(location->east));
-            reader.checkLocation(line.text, *location);
+            if (reader.checkLocation) {
+                reader.checkLocation(line.text, *location);
+            }
             expected.push_back(*location);
         }
     }

@@ -17,7 +17,10 @@ struct ReaderUnderTest {
     // Judges one line given whole as a string, without its line end.
     std::optional<NueLocation> (*judgeLine)(std::string_view line);
     // Checks what the format promises of every location it yields from `line`.
-    void (*checkLocation)(std::string_view line, const NueLocation& location);
+    void (*checkLocation)(std::string_view line, const NueLocation& location) = nullptr;
+    // An independent reading of a line: what the judge must give for it, or nothing when that
+    // reading cannot tell.
+    std::optional<std::optional<NueLocation>> (*readIndependently)(std::string_view line) = nullptr;
 };
 
 // The first byte of the input chooses how to read it, the rest is the event file:
@@ -28,7 +31,8 @@ struct ReaderUnderTest {
 // The invariants:
 //   - the reader yields, in order, exactly the locations that its line judge gives for the lines of
 //     the file as text mode splits them, whatever the block size, and the read ends without error;
-//   - every location is finite and passes the format's own check;
+//   - every location is finite and passes the format's own check, and the judge gives what the
+//     independent reading of the line gives, where it can tell;
 //   - the conversion succeeds, and its points file holds one line per location, formatted as C's
 //     printf("%g %g %g") formats the shifted location, with the platform's line end; a location
 //     that the offset carries beyond single precision has no line.

@@ -13,9 +13,9 @@
 //   - no scanner steps past the end of the text.
 // Each check runs twice: on the text alone, and on a copy of it that lies in a larger buffer, as a
 // line lies in the reader's block, where the scanners read in place, sixteen characters at a time.
-#include "converters/common/char_source.h"
-#include "converters/common/number_scan.h"
 #include "fuzz/support/fuzz_support.h"
+#include "numbers/char_source.h"
+#include "numbers/number_scan.h"
 
 #include <cerrno>
 #include <cmath>

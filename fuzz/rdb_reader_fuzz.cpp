@@ -1,6 +1,8 @@
-// Fuzz target: the RDB reader (gneiss) on arbitrary event files; see converter_check.h.
+// Fuzz target: the RDB reader (gneiss) on arbitrary event files; see converter_check.h. Each line
+// is also read independently (split_line_reading.h) and must be judged the same.
 #include "converters/readers/rdb_reader.h"
 #include "fuzz/converter_check.h"
+#include "fuzz/split_line_reading.h"
 #include "fuzz/support/fuzz_support.h"
 
 namespace {
@@ -16,7 +18,13 @@ const ReaderUnderTest kRdb{
             StringSource source(line);
             return scanRdbLine(source);
         },
-    .checkLocation = [](std::string_view, const NueLocation&) {},
+    .readIndependently =
+        [](std::string_view line) {
+            using enum FieldRole;
+            static const std::vector<FieldRole> kRoles = {Word,  Word, Word,   North,       East,
+                                                          Depth, Word, Number, WholeNumber, Word};
+            return readSplitLine(line, kRoles);
+        },
 };
 
 } // namespace

@@ -1,6 +1,8 @@
-// Fuzz target: the SPA reader (dacite) on arbitrary event files; see converter_check.h.
+// Fuzz target: the SPA reader (dacite) on arbitrary event files; see converter_check.h. Each line
+// is also read independently (split_line_reading.h) and must be judged the same.
 #include "converters/readers/spa_reader.h"
 #include "fuzz/converter_check.h"
+#include "fuzz/split_line_reading.h"
 #include "fuzz/support/fuzz_support.h"
 
 namespace {
@@ -16,7 +18,14 @@ const ReaderUnderTest kSpa{
             StringSource source(line);
             return scanSpaLine(source);
         },
-    .checkLocation = [](std::string_view, const NueLocation&) {},
+    .readIndependently =
+        [](std::string_view line) {
+            using enum FieldRole;
+            static const std::vector<FieldRole> kRoles = {Word,   Word,   Number, North,  East,
+                                                          Depth,  Number, Number, Number, Number,
+                                                          Number, Number, Number, Number};
+            return readSplitLine(line, kRoles);
+        },
 };
 
 } // namespace

@@ -1,59 +1,18 @@
 #include "textstream/text_reader.h"
 
+#include "textstream/line_feed_search.h"
+
 #include <algorithm>
-#include <bit>
-#include <cstdint>
 #include <cstring>
 #include <utility>
-
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#endif
 
 namespace talverin {
 namespace {
 
 constexpr char kCtrlZ = '\x1a';
 
-// The first LF from `from` on, before `end`, or null. Lines are short, so this looks at 128 bytes
-// at a time, with SSE2 where there is SSE2, and may load up to 127 bytes past `end` (the block's
-// load room): nearly every line ends within one such step, so the loop's exit is well predicted,
-// and the place is found without a branch on the line's length.
-const char* findLineFeed(const char* from, const char* end) {
-#if defined(__SSE2__) || defined(_M_X64)
-    const __m128i lineFeeds = _mm_set1_epi8('\n');
-    auto lineFeedsAt = [&](const char* at) {
-        return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), lineFeeds);
-    };
-    auto places = [](__m128i a, __m128i b, __m128i c, __m128i d) {
-        auto bits = [](__m128i flags) {
-            return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(flags)));
-        };
-        return bits(a) | bits(b) << 16 | bits(c) << 32 | bits(d) << 48;
-    };
-    for (const char* block = from; block < end; block += 128) {
-        const __m128i flags[8] = {lineFeedsAt(block),      lineFeedsAt(block + 16),
-                                  lineFeedsAt(block + 32), lineFeedsAt(block + 48),
-                                  lineFeedsAt(block + 64), lineFeedsAt(block + 80),
-                                  lineFeedsAt(block + 96), lineFeedsAt(block + 112)};
-        __m128i any = flags[0];
-        for (int i = 1; i < 8; ++i) {
-            any = _mm_or_si128(any, flags[i]);
-        }
-        if (_mm_movemask_epi8(any) == 0) {
-            continue;
-        }
-        const std::uint64_t first = places(flags[0], flags[1], flags[2], flags[3]);
-        const std::uint64_t second = places(flags[4], flags[5], flags[6], flags[7]);
-        const int at = first != 0 ? std::countr_zero(first) : 64 + std::countr_zero(second);
-        const char* found = block + at;
-        return found < end ? found : nullptr; // past `end` lie bytes of no line
-    }
-    return nullptr;
-#else
-    return static_cast<const char*>(std::memchr(from, '\n', static_cast<std::size_t>(end - from)));
-#endif
-}
+// The line-end search may load a step's bytes past the data, which end at the buffer's end.
+static_assert(kLineFeedStride - 1 <= TextReader::kLoadRoom, "the search's loads stay in the room");
 
 // Room for the bytes kept across a refill (a held-back CR and a short look-ahead) and more.
 constexpr std::size_t kMinimumBlockSize = 16;
@@ -68,7 +27,7 @@ TextReader::TextReader(FileHandle file, std::size_t blockSize)
 int TextReader::peekSlow(std::size_t ahead) {
     while (static_cast<std::size_t>(segmentEnd_ - current_) <= ahead) {
         if (segmentEndsLine_ || !extendSegment()) {
-            return kLineEnd;
+            return kEndOfText;
         }
     }
     return static_cast<unsigned char>(current_[ahead]);

@@ -4,6 +4,7 @@
 // over. A line may have any length; memory stays one block.
 #pragma once
 
+#include "numbers/char_source.h"
 #include "textstream/platform_file.h"
 
 #include <cstddef>
@@ -14,7 +15,6 @@ namespace talverin {
 
 class TextReader {
 public:
-    static constexpr int kLineEnd = -1;
     // 64 KiB: a block the system copies in stays in the processor's caches until it is scanned;
     // larger blocks are slower to read, smaller ones cost more calls.
     static constexpr std::size_t kDefaultBlockSize = std::size_t{1} << 16;
@@ -32,7 +32,7 @@ public:
         return true;
     }
 
-    // The character `ahead` places past the current one, as an unsigned char value, or kLineEnd
+    // The character `ahead` places past the current one, as an unsigned char value, or kEndOfText
     // when the line ends before it. Looks ahead only a few places: `ahead` must stay well below
     // the block size.
     int peek(std::size_t ahead = 0) {
@@ -42,7 +42,7 @@ public:
         return peekSlow(ahead);
     }
 
-    // Steps over `count` characters; only allowed when peek(count - 1) is not kLineEnd.
+    // Steps over `count` characters; only allowed when peek(count - 1) is not kEndOfText.
     void advance(std::size_t count = 1) { current_ += count; }
 
     // The characters of the current line from the current place that the buffer holds now, not
@@ -103,5 +103,7 @@ private:
     bool failed_ = false;
     bool startPassed_ = false; // the input's first bytes have been checked for a byte-order mark
 };
+
+static_assert(CharacterSource<TextReader>);
 
 } // namespace talverin

@@ -1,8 +1,9 @@
-# The README's test command, the bundled examples, and the tests under the sanitizers.
+# Every test of the dev build (the ci workflow: the README's dev test run and the exhaustive and
+# memory tests that it leaves out), the bundled examples, and the tests under the sanitizers.
 ensure_packages cmake ninja-build g++ libgtest-dev go-md2man groff-base man-db
 
-echo "-- Build and test (dev preset, warnings are errors)"
-cmake --workflow --preset dev --fresh
+echo "-- Build and run every test (dev build, warnings are errors; ci test preset)"
+cmake --workflow --preset ci --fresh
 
 echo "-- Bundled examples (release preset)"
 cmake --workflow --preset examples --fresh

@@ -1,7 +1,7 @@
 // The number writer: talverin::formatNumber over single-precision coordinates, and snprintf "%g"
 // for comparison.
 #include "bench/micro/sample_text.h"
-#include "converters/common/number_format.h"
+#include "numbers/number_format.h"
 
 #include <benchmark/benchmark.h>
 

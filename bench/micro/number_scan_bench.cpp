@@ -1,7 +1,7 @@
 // The number reader: talverin::scanFloat over coordinates as the event files write them, the form
 // check that fields whose value is unused need, and sscanf "%g" for comparison.
 #include "bench/micro/sample_text.h"
-#include "converters/common/number_scan.h"
+#include "numbers/number_scan.h"
 
 #include <benchmark/benchmark.h>
 

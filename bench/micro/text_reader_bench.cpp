@@ -43,7 +43,7 @@ void textReaderCharacters(benchmark::State& state) {
         talverin::TextReader reader = openSample();
         std::uint64_t sum = 0;
         while (reader.beginLine()) {
-            for (int c = reader.peek(); c != talverin::TextReader::kLineEnd; c = reader.peek()) {
+            for (int c = reader.peek(); c != talverin::kEndOfText; c = reader.peek()) {
                 sum += static_cast<unsigned>(c);
                 reader.advance();
             }

@@ -1,6 +1,6 @@
 #include "converters/common/conversion_driver.h"
 
-#include "converters/common/number_format.h"
+#include "numbers/number_format.h"
 #include "textstream/console.h"
 #include "textstream/text_writer.h"
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "converters/common/converter_profile.h"
-#include "converters/common/number_format.h"
+#include "numbers/number_format.h"
 
 #include <optional>
 #include <string>

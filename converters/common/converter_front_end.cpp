@@ -1,8 +1,8 @@
 #include "converters/common/converter_front_end.h"
 
 #include "converters/common/conversion_driver.h"
-#include "converters/common/number_format.h"
-#include "converters/common/number_scan.h"
+#include "numbers/number_format.h"
+#include "numbers/number_scan.h"
 
 #include <span>
 

@@ -1,8 +1,8 @@
 #include "converters/readers/mp250_reader.h"
 
-#include "converters/common/character_masks.h"
-#include "converters/common/number_scan.h"
 #include "converters/readers/scanned_line_reader.h"
+#include "numbers/character_masks.h"
+#include "numbers/number_scan.h"
 
 #include <type_traits>
 

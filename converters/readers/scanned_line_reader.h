@@ -4,11 +4,15 @@
 #pragma once
 
 #include "converters/common/converter_profile.h"
-#include "converters/common/number_scan.h"
+#include "numbers/number_scan.h"
 
 #include <optional>
 
 namespace talverin {
+
+// A line whole in the reader's buffer is scanned in place: the scanners' widest load from any
+// place in it must stay within the buffer's load room.
+static_assert(kInPlaceLoad <= TextReader::kLoadRoom, "the scanners' loads stay in the room");
 
 // Reads a coordinate: a number whose value fits single precision. False when no number begins
 // here or the number overflows, which makes the line pass over.

@@ -1,10 +1,7 @@
-# The SPA and RDB readers, and the dacite and gneiss programs run in a scratch folder.
-add_unit_test(spa_reader_tests
-    SOURCES spa_reader_test.cpp
-    LIBRARIES converter_readers)
-
-add_unit_test(rdb_reader_tests
-    SOURCES rdb_reader_test.cpp
+# The SPA and RDB readers, one suite for both, and the dacite and gneiss programs run in a scratch
+# folder.
+add_unit_test(field_reader_tests
+    SOURCES field_reader_test.cpp
     LIBRARIES converter_readers)
 
 add_unit_test(dacite_cli_tests SOURCES dacite_cli_test.cpp)

@@ -56,7 +56,7 @@ std::vector<Line> readLinesByCharacters(TextReader& reader) {
     std::vector<Line> lines;
     while (reader.beginLine()) {
         std::string text;
-        for (int c = reader.peek(); c != TextReader::kLineEnd; c = reader.peek()) {
+        for (int c = reader.peek(); c != kEndOfText; c = reader.peek()) {
             text += static_cast<char>(c);
             reader.advance();
         }
@@ -167,7 +167,7 @@ TEST(TextReader, PeeksAheadAcrossTheBlockEdge) {
     EXPECT_EQ(reader.peek(0), '1');
     EXPECT_EQ(reader.peek(1), 'e');
     EXPECT_EQ(reader.peek(2), '5');
-    EXPECT_EQ(reader.peek(3), TextReader::kLineEnd);
+    EXPECT_EQ(reader.peek(3), kEndOfText);
     EXPECT_TRUE(reader.endLine());
     EXPECT_FALSE(reader.beginLine());
 }
@@ -177,8 +177,8 @@ TEST(TextReader, PeekNeverLooksPastTheLineEnd) {
     auto reader = openReader(folder, "a\r\nb\n", 16);
     ASSERT_TRUE(reader.beginLine());
     EXPECT_EQ(reader.peek(0), 'a');
-    EXPECT_EQ(reader.peek(1), TextReader::kLineEnd);
-    EXPECT_EQ(reader.peek(2), TextReader::kLineEnd);
+    EXPECT_EQ(reader.peek(1), kEndOfText);
+    EXPECT_EQ(reader.peek(2), kEndOfText);
 }
 
 #ifndef _WIN32

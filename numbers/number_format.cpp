@@ -1,11 +1,13 @@
-#include "converters/common/number_format.h"
+#include "numbers/number_format.h"
 
-#include "converters/common/eight_bytes.h"
+#include "numbers/eight_bytes.h"
 
 #include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <limits>
 
 namespace talverin {
 namespace {
@@ -68,16 +70,45 @@ struct Scaled {
     int fractionVersusHalf;
 };
 
+// The bounds within which that arithmetic is exact, from the float format: a significand has
+// kSignificandBits bits, and compareHalf doubles a remainder below its divisor, so every divisor
+// stays below 2^63.
+constexpr int kSignificandBits = std::numeric_limits<float>::digits; // 24
+constexpr int kDivisorBits = 63;
+
+// The largest power of ten in the table below 2^bits (bits at most 64).
+constexpr int largestPowerOfTenBelow(int bits) {
+    int power = 0;
+    while (power + 1 < static_cast<int>(std::size(kPowersOfTen)) &&
+           (bits >= 64 || (kPowersOfTen[power + 1] >> bits) == 0)) {
+        ++power;
+    }
+    return power;
+}
+
+// Scaling up, significand * 10^scale must fit 64 bits and 2^shift, its divisor, below 2^63.
+constexpr int kMaxUpScale = largestPowerOfTenBelow(64 - kSignificandBits);
+constexpr int kMaxUpShift = kDivisorBits - 1;
+// Scaling down, significand << binaryExponent must fit 63 bits (so that its comparison with the
+// divisor never overflows), and 10^-scale, the divisor, stay below 2^63. A binary exponent below
+// kMinDownExponent never scales down: the value is then below 2^(24-5) < 10^6.
+constexpr int kMaxDownExponent = 63 - kSignificandBits;
+constexpr int kMaxDownScale = largestPowerOfTenBelow(kDivisorBits);
+constexpr int kMinDownExponent = -4;
+static_assert((std::uint64_t{1} << (kSignificandBits + kMinDownExponent - 1)) < kDigitsHigh,
+              "a value scaled down is at least 10^6, so its binary exponent is at least -4");
+
 bool scaleExactly(const BinaryValue& value, int exponent, Scaled& out) {
     const int scale = kDigits - 1 - exponent; // multiply by 10^scale
     auto compareHalf = [](std::uint64_t remainder, std::uint64_t divisor) {
-        // remainder / divisor against 1/2, without overflow: divisor < 2^63 where this is used.
+        // remainder / divisor against 1/2, without overflow: divisor < 2^63.
         const std::uint64_t twice = remainder * 2;
         return static_cast<int>(twice > divisor) - static_cast<int>(twice < divisor);
     };
     if (scale >= 0) {
         // value * 10^scale = significand * 10^scale / 2^-binaryExponent
-        if (scale > 12 || value.binaryExponent >= 0 || value.binaryExponent < -62) {
+        if (scale > kMaxUpScale || value.binaryExponent >= 0 ||
+            -value.binaryExponent > kMaxUpShift) {
             return false;
         }
         const std::uint64_t numerator = value.significand * kPowersOfTen[scale];
@@ -87,7 +118,8 @@ bool scaleExactly(const BinaryValue& value, int exponent, Scaled& out) {
         return true;
     }
     // value / 10^-scale
-    if (-scale > 18 || value.binaryExponent > 39 || value.binaryExponent < -4) {
+    if (-scale > kMaxDownScale || value.binaryExponent > kMaxDownExponent ||
+        value.binaryExponent < kMinDownExponent) {
         return false;
     }
     std::uint64_t numerator = value.significand;

@@ -9,16 +9,16 @@
 // digits is accepted in bounded memory: digits beyond those that can matter are kept only as
 // "something nonzero follows", which rounds the same way.
 //
-// White space is what C's isspace calls white space in the C locale; a NUL byte is an ordinary
-// character. Every scanner works on any source of a line's characters (StringSource, TextReader):
-// peek(ahead), which gives kEndOfText (-1) past the end of the line, advance(count), and atHand(),
-// the characters it holds in one piece from the current place on.
+// White space is what C's isspace calls white space in the C locale (isWhiteSpace); a NUL byte is
+// an ordinary character. Every scanner works on any CharacterSource (StringSource, TextReader);
+// a StringSource whose bytes may be loaded past its text is read in place, sixteen characters at
+// a time, the others character by character.
 #pragma once
 
-#include "converters/common/char_source.h"
-#include "converters/common/character_masks.h"
-#include "converters/common/eight_bytes.h"
-#include "converters/common/inlining.h"
+#include "numbers/char_source.h"
+#include "numbers/character_masks.h"
+#include "numbers/eight_bytes.h"
+#include "numbers/inlining.h"
 
 #include <bit>
 #include <cfloat>
@@ -26,20 +26,12 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <string_view>
 #include <type_traits>
 #include <utility>
 
 namespace talverin {
-
-static_assert(kEndOfText == -1, "sources share one end-of-line value");
-
-inline bool isWhiteSpace(int c) {
-    return c == ' ' || (c >= '\t' && c <= '\r'); // blank, tab, LF, VT, FF, CR
-}
-inline bool isDigit(int c) {
-    return c >= '0' && c <= '9';
-}
 
 enum class NumberStatus {
     NotANumber, // the text at hand does not begin with a number
@@ -58,7 +50,9 @@ struct DecimalDigits {
     static constexpr std::size_t kKept = 200; // more than any single-precision tie needs
     char* digits;                             // room for kKept digits
     std::size_t count = 0;
-    std::uint64_t leadingValue = 0; // the kept digits as a whole number, exact while count <= 19
+    // The kept digits as a whole number, exact while count <= kExactLeadingDigits.
+    static constexpr std::size_t kExactLeadingDigits = 19;
+    std::uint64_t leadingValue = 0;
     std::int64_t exponent = 0;
     bool negative = false;
     bool moreNonzero = false;
@@ -74,9 +68,25 @@ static_assert(FLT_EVAL_METHOD == 0, "float arithmetic must round to float at eve
 inline constexpr std::uint32_t kExactWholeLimit = std::uint32_t{1} << 24;
 inline constexpr float kExactPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
                                               1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+inline constexpr std::int64_t kExactPowers = std::size(kExactPowersOfTen) - 1;
+
+// Whether whole * 10^exponent rounds correctly in one step (roundInOneStep).
+TALVERIN_INLINE bool roundsInOneStep(std::uint64_t whole, std::int64_t exponent) {
+    return whole <= kExactWholeLimit && exponent >= -kExactPowers && exponent <= kExactPowers;
+}
+
+// (-1 if negative) * whole * 10^exponent, correctly rounded, where roundsInOneStep holds. Dividing
+// by 10^0 when there is neither a fraction nor an exponent keeps the common forms on one path; the
+// sign goes on by its bit: signs are data, a branch on them would be mispredicted.
+TALVERIN_INLINE float roundInOneStep(std::uint32_t whole, std::int64_t exponent, bool negative) {
+    const float magnitude = exponent > 0 ? static_cast<float>(whole) * kExactPowersOfTen[exponent]
+                                         : static_cast<float>(whole) / kExactPowersOfTen[-exponent];
+    const std::uint32_t signBit = static_cast<std::uint32_t>(negative) << 31;
+    return std::bit_cast<float>(std::bit_cast<std::uint32_t>(magnitude) ^ signBit);
+}
 
 // A string held in a larger buffer is scanned in place, sixteen characters at a time.
-template <class Source>
+template <CharacterSource Source>
 constexpr bool scansInPlace() {
     return eight_bytes::kEightBytesAtATime && std::is_same_v<Source, StringSource>;
 }
@@ -84,6 +94,8 @@ constexpr bool scansInPlace() {
 // Bytes the in-place scanners may load from the current place: the masked characters, and the
 // digits of a number that ends among them, eight bytes at a time.
 inline constexpr std::size_t kInPlaceLoad = kMaskedCharacters + 16;
+static_assert(kMaskedCharacters + sizeof(std::uint64_t) <= kInPlaceLoad,
+              "eight digits loaded from any masked place stay within the load");
 
 // The masks of the characters from the current place on.
 TALVERIN_INLINE CharacterMasks maskAhead(const StringSource& source) {
@@ -95,7 +107,7 @@ TALVERIN_INLINE unsigned firstSet(std::uint32_t bits) {
     return static_cast<unsigned>(std::countr_zero(bits));
 }
 
-template <class Source>
+template <CharacterSource Source>
 void skipWhiteSpace(Source& source) {
     if constexpr (scansInPlace<Source>()) {
         while (source.canLoad(kInPlaceLoad)) {
@@ -113,27 +125,27 @@ void skipWhiteSpace(Source& source) {
 
 // True when a number begins at the current place. Consumes nothing. The source is not const: a
 // TextReader may have to read on to look ahead.
-template <class Source>
+template <CharacterSource Source>
 bool numberBeginsHere(Source& source) {
-    std::size_t at = (source.peek() == '+' || source.peek() == '-') ? 1 : 0;
+    const std::size_t at = isSign(source.peek()) ? 1 : 0;
     return isDigit(source.peek(at)) || (source.peek(at) == '.' && isDigit(source.peek(at + 1)));
 }
 
 // Consumes an exponent part at the current place, "e" or "E", an optional sign and digits, and
 // gives its value. False, consuming nothing, when there is none: in "1e" and "1e+x" the number
 // ends before the e.
-template <class Source>
+template <CharacterSource Source>
 bool consumeExponent(Source& source, std::int64_t& exponent) {
     int c = source.peek();
-    if (c != 'e' && c != 'E') {
+    if (!isExponentMark(c)) {
         return false;
     }
     int next = source.peek(1);
-    std::size_t signLength = (next == '+' || next == '-') ? 1 : 0;
+    std::size_t signLength = isSign(next) ? 1 : 0;
     if (!isDigit(source.peek(1 + signLength))) {
         return false;
     }
-    bool negativeExponent = next == '-';
+    bool negativeExponent = next == kMinus;
     source.advance(1 + signLength);
     // Larger exponents than this give zero or overflow whatever the digits; saturate there.
     constexpr std::int64_t kExponentCap = 1'000'000'000;
@@ -149,11 +161,11 @@ bool consumeExponent(Source& source, std::int64_t& exponent) {
 // Consumes a number's text that begins at the current place (numberBeginsHere must hold) and
 // hands each part to `sink`: sign(bool negative), digit(char, bool afterPoint), exponent(int64).
 // The sink travels by value, so that its state can stay in registers.
-template <class Source, class Sink>
+template <CharacterSource Source, class Sink>
 Sink consumeNumber(Source& source, Sink sink) {
     int c = source.peek();
-    if (c == '+' || c == '-') {
-        sink.sign(c == '-');
+    if (isSign(c)) {
+        sink.sign(c == kMinus);
         source.advance();
     }
     for (c = source.peek(); isDigit(c); c = source.peek()) {
@@ -200,9 +212,10 @@ struct FormOnly {
 };
 
 // Reading in place: the white space and a number that end among the next sixteen characters are
-// measured from their masks, and the number's digits are turned into a whole number at once. Each
-// call consumes nothing but the white space when no number begins there (NoNumber), and nothing
-// at all when it gives General, which sends the text to the character by character reading.
+// measured from their masks, and the number's digits are turned into a whole number at once. An
+// in-place reading gives nothing, consuming nothing, when the text must go to the character by
+// character reading instead (General); when no number begins there it consumes only the white
+// space (NoNumber).
 enum class InPlace { Done, NoNumber, General };
 
 // An exponent part that may begin at the current place: its length (0 when there is none) and
@@ -295,16 +308,27 @@ TALVERIN_INLINE std::uint32_t wholeNumberOfDigits(const char* text, const Measur
     return eightDigitsValue(digits << (8 * (sizeof digits - digitCount)));
 }
 
+// What an in-place reading gives when the measure found no number (`none`, the white space
+// consumed) or cannot tell (nothing).
+template <class Result>
+TALVERIN_INLINE std::optional<Result> withoutNumber(StringSource& source, InPlace shape,
+                                                    unsigned whiteSpace, Result none) {
+    if (shape == InPlace::General) {
+        return std::nullopt;
+    }
+    source.advance(whiteSpace);
+    return none;
+}
+
 // Reads a number of at most eight digits whose value, as a whole number, and power of ten are
 // exact in single precision: one multiplication or division then rounds it correctly.
-TALVERIN_INLINE InPlace scanFloatInPlace(StringSource& source, ScannedFloat& result) {
+TALVERIN_INLINE std::optional<ScannedFloat> scanFloatInPlace(StringSource& source) {
     MeasuredNumber number;
     if (InPlace shape = measureNumber(source, number); shape != InPlace::Done) {
-        source.advance(shape == InPlace::NoNumber ? number.start : 0);
-        return shape;
+        return withoutNumber(source, shape, number.start, ScannedFloat{});
     }
     if (number.end - number.digitsStart > sizeof(std::uint64_t)) {
-        return InPlace::General; // more than eight digits and point
+        return std::nullopt; // more than eight digits and point
     }
     const std::uint32_t whole = wholeNumberOfDigits(source.position(), number);
     StringSource after = source;
@@ -315,40 +339,56 @@ TALVERIN_INLINE InPlace scanFloatInPlace(StringSource& source, ScannedFloat& res
         after.advance(part.length);
         exponent += part.value;
     }
-    constexpr std::int64_t kExactPowers = std::size(kExactPowersOfTen) - 1;
-    if (whole > kExactWholeLimit || exponent < -kExactPowers || exponent > kExactPowers) {
-        return InPlace::General;
+    if (!roundsInOneStep(whole, exponent)) {
+        return std::nullopt;
     }
-    // Dividing by 10^0 when there is neither a fraction nor an exponent keeps the common forms on
-    // one path.
-    const float value = exponent > 0 ? static_cast<float>(whole) * kExactPowersOfTen[exponent]
-                                     : static_cast<float>(whole) / kExactPowersOfTen[-exponent];
-    // The sign goes on by its bit: signs are data, a branch on them would be mispredicted.
-    const std::uint32_t signBit = static_cast<std::uint32_t>(number.negative) << 31;
-    result = {NumberStatus::Value,
-              std::bit_cast<float>(std::bit_cast<std::uint32_t>(value) ^ signBit)};
     source = after;
-    return InPlace::Done;
+    return ScannedFloat{NumberStatus::Value, roundInOneStep(whole, exponent, number.negative)};
 }
 
 // Skips white space and a number, checking only its form.
-TALVERIN_INLINE InPlace skipFloatInPlace(StringSource& source) {
+TALVERIN_INLINE std::optional<bool> skipFloatInPlace(StringSource& source) {
     MeasuredNumber number;
     if (InPlace shape = measureNumber(source, number); shape != InPlace::Done) {
-        source.advance(shape == InPlace::NoNumber ? number.start : 0);
-        return shape;
+        return withoutNumber(source, shape, number.start, false);
     }
     if (number.exponentEnd < kMaskedCharacters) {
         source.advance(number.exponentEnd);
-        return InPlace::Done;
+        return true;
     }
     source.advance(number.end);
     source.advance(exponentPartOf(source).length);
-    return InPlace::Done;
+    return true;
+}
+
+// Skips white space and a whole number that end among the masked characters.
+TALVERIN_INLINE std::optional<bool> skipWholeNumberInPlace(StringSource& source) {
+    const CharacterMasks masks = maskAhead(source);
+    const unsigned start = firstSet(~masks.blanks);
+    const unsigned digitsStart = start + ((masks.signs >> start) & 1);
+    const unsigned end = digitsStart + firstSet(~masks.digits >> digitsStart);
+    if (end >= kMaskedCharacters) {
+        return std::nullopt;
+    }
+    const bool found = end > digitsStart;
+    source.advance(found ? end : start);
+    return found;
+}
+
+// Skips white space and a word that end among the masked characters.
+TALVERIN_INLINE std::optional<bool> skipWordInPlace(StringSource& source) {
+    const CharacterMasks masks = maskAhead(source);
+    const unsigned start = firstSet(~masks.blanks);
+    const unsigned end = start + firstSet((masks.blanks | ~masks.characters) >> start);
+    if (end >= kMaskedCharacters) {
+        return std::nullopt;
+    }
+    source.advance(end);
+    return end > start;
 }
 
 // Reads a number character by character, whatever its length.
-template <class Source>
+template <CharacterSource Source>
 ScannedFloat scanAnyFloat(Source& source) {
     if (!numberBeginsHere(source)) {
         return {};
@@ -360,13 +400,13 @@ ScannedFloat scanAnyFloat(Source& source) {
 
 // The character by character readings behind the scanners below, out of line: they are rarely
 // needed.
-template <class Source>
+template <CharacterSource Source>
 TALVERIN_OUT_OF_LINE ScannedFloat scanFloatOneByOne(Source& source) {
     skipWhiteSpace(source);
     return scanAnyFloat(source);
 }
 
-template <class Source>
+template <CharacterSource Source>
 TALVERIN_OUT_OF_LINE bool skipFloatOneByOne(Source& source) {
     skipWhiteSpace(source);
     if (!numberBeginsHere(source)) {
@@ -376,10 +416,10 @@ TALVERIN_OUT_OF_LINE bool skipFloatOneByOne(Source& source) {
     return true;
 }
 
-template <class Source>
+template <CharacterSource Source>
 TALVERIN_OUT_OF_LINE bool skipWholeNumberOneByOne(Source& source) {
     skipWhiteSpace(source);
-    std::size_t at = (source.peek() == '+' || source.peek() == '-') ? 1 : 0;
+    std::size_t at = isSign(source.peek()) ? 1 : 0;
     if (!isDigit(source.peek(at))) {
         return false;
     }
@@ -412,7 +452,7 @@ inline std::size_t wordLength(std::string_view run) {
 namespace detail {
 
 // The word is passed a buffer's run at a time (atHand), so a long one costs little.
-template <class Source>
+template <CharacterSource Source>
 TALVERIN_OUT_OF_LINE bool skipWordOneByOne(Source& source) {
     skipWhiteSpace(source);
     if (source.peek() == kEndOfText) {
@@ -450,78 +490,53 @@ TALVERIN_INLINE auto readOnCopy(StringSource& source, Read read) {
     return result;
 }
 
-} // namespace detail
-
-// Skips white space, then reads a number into single precision.
-template <class Source>
-TALVERIN_INLINE ScannedFloat scanFloat(Source& source) {
+// Every scanner's course: a string whose next kInPlaceLoad bytes may be loaded is read in place
+// where `inPlace` can (it gives nothing where it cannot), and otherwise, like every other source,
+// by `oneByOne`, character by character; for a string on a copy (readOnCopy).
+template <auto inPlace, CharacterSource Source, class OneByOne>
+TALVERIN_INLINE auto scanThrough(Source& source, OneByOne oneByOne) {
     if constexpr (scansInPlace<Source>()) {
         if (source.canLoad(kInPlaceLoad)) {
-            if (ScannedFloat result;
-                detail::scanFloatInPlace(source, result) != detail::InPlace::General) {
-                return result; // no value when no number begins there
+            if (auto result = inPlace(source)) {
+                return *result;
             }
         }
-        return detail::readOnCopy(source, detail::scanFloatOneByOne<StringSource>);
+        return readOnCopy(source, oneByOne);
     } else {
-        return detail::scanFloatOneByOne(source);
+        return oneByOne(source);
     }
+}
+
+} // namespace detail
+
+// Skips white space, then reads a number into single precision. No value when no number begins
+// there.
+template <CharacterSource Source>
+TALVERIN_INLINE ScannedFloat scanFloat(Source& source) {
+    return detail::scanThrough<detail::scanFloatInPlace>(
+        source, [](auto& text) { return detail::scanFloatOneByOne(text); });
 }
 
 // Skips white space, then a number, checking only its form. False when no number begins there.
-template <class Source>
+template <CharacterSource Source>
 TALVERIN_INLINE bool skipFloat(Source& source) {
-    if constexpr (scansInPlace<Source>()) {
-        if (source.canLoad(kInPlaceLoad)) {
-            if (auto shape = detail::skipFloatInPlace(source); shape != detail::InPlace::General) {
-                return shape == detail::InPlace::Done;
-            }
-        }
-        return detail::readOnCopy(source, detail::skipFloatOneByOne<StringSource>);
-    } else {
-        return detail::skipFloatOneByOne(source);
-    }
+    return detail::scanThrough<detail::skipFloatInPlace>(
+        source, [](auto& text) { return detail::skipFloatOneByOne(text); });
 }
 
 // Skips white space, then a whole number: an optional sign and at least one digit.
-template <class Source>
+template <CharacterSource Source>
 TALVERIN_INLINE bool skipWholeNumber(Source& source) {
-    if constexpr (scansInPlace<Source>()) {
-        if (source.canLoad(kInPlaceLoad)) {
-            const CharacterMasks masks = maskAhead(source);
-            const unsigned start = firstSet(~masks.blanks);
-            const unsigned digitsStart = start + ((masks.signs >> start) & 1);
-            const unsigned end = digitsStart + firstSet(~masks.digits >> digitsStart);
-            if (end < kMaskedCharacters) {
-                const bool found = end > digitsStart;
-                source.advance(found ? end : start);
-                return found;
-            }
-        }
-        return detail::readOnCopy(source, detail::skipWholeNumberOneByOne<StringSource>);
-    } else {
-        return detail::skipWholeNumberOneByOne(source);
-    }
+    return detail::scanThrough<detail::skipWholeNumberInPlace>(
+        source, [](auto& text) { return detail::skipWholeNumberOneByOne(text); });
 }
 
 // Skips white space, then a word: a run of characters other than white space. False when the line
 // ends first.
-template <class Source>
+template <CharacterSource Source>
 TALVERIN_INLINE bool skipWord(Source& source) {
-    if constexpr (scansInPlace<Source>()) {
-        if (source.canLoad(kInPlaceLoad)) {
-            const CharacterMasks masks = maskAhead(source);
-            const unsigned start = firstSet(~masks.blanks);
-            const unsigned end = start + firstSet((masks.blanks | ~masks.characters) >> start);
-            if (end < kMaskedCharacters) { // the word ends among the masked characters
-                source.advance(end);
-                return end > start;
-            }
-        }
-        return detail::readOnCopy(source, detail::skipWordOneByOne<StringSource>);
-    } else {
-        return detail::skipWordOneByOne(source);
-    }
+    return detail::scanThrough<detail::skipWordInPlace>(
+        source, [](auto& text) { return detail::skipWordOneByOne(text); });
 }
 
 } // namespace talverin

@@ -1,7 +1,8 @@
 // The character sources that the field scanners read: a string (a command-line argument or a cut
-// out field) and, with the same two operations, the text stream's current line (TextReader).
+// out field) and, with the same operations, the text stream's current line (TextReader).
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <string_view>
 
@@ -9,6 +10,23 @@ namespace talverin {
 
 // The value a source gives past the last character of its line or string.
 inline constexpr int kEndOfText = -1;
+
+// What a scanner asks of a source of one line's characters:
+//   peek(ahead)            the character `ahead` places on, as an unsigned char value, or
+//                          kEndOfText past the line's end;
+//   advance(count)         steps over `count` characters that peek has shown;
+//   atHand()               the characters from the current place on that the source holds in one
+//                          piece (the line may go on behind them);
+//   lineEndsAfterAtHand()  whether it does not.
+// peek need not be const: a stream may have to read on to look ahead.
+template <class Source>
+concept CharacterSource = requires(Source source, const Source& held, std::size_t count) {
+    { source.peek() } -> std::same_as<int>;
+    { source.peek(count) } -> std::same_as<int>;
+    source.advance(count);
+    { held.atHand() } -> std::same_as<std::string_view>;
+    { held.lineEndsAfterAtHand() } -> std::same_as<bool>;
+};
 
 class StringSource {
 public:
@@ -42,5 +60,7 @@ private:
     const char* end_;
     const char* readableEnd_;
 };
+
+static_assert(CharacterSource<StringSource>);
 
 } // namespace talverin

@@ -1,7 +1,7 @@
 // Proves the points-file number writer exact: every finite single-precision value is written as
 // the standard library's to_chars(double, general, 6) writes it (defined as printf's "%.6g"), and a
 // large seeded sample is checked against the C library's printf("%g") itself.
-#include "converters/common/number_format.h"
+#include "numbers/number_format.h"
 
 #include <gtest/gtest.h>
 

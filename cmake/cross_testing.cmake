@@ -1,13 +1,14 @@
-# The tests of the Windows build, run under Wine (the toolchain file's emulator): GoogleTest built
-# from the sources of Debian's googletest package with the same toolchain (libgtest-dev is built
-# for Linux), a Wine prefix made ready at configure time, and room for Wine's start in test
-# discovery.
+# The tests of a cross build, run by the toolchain file's emulator (Wine for Windows, qemu-user
+# for other processors): GoogleTest built from the sources of Debian's googletest package with the
+# same toolchain (libgtest-dev is built for this machine), and for Windows a Wine prefix made ready
+# at configure time and room for Wine's start in test discovery.
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
-    message(FATAL_ERROR "The Windows tests run under Wine, which was not found (Debian: wine)")
+    message(FATAL_ERROR "The tests of this cross build run under an emulator, which was not found "
+        "(Debian: wine for Windows, qemu-user for other processors)")
 endif()
 
 set(TALVERIN_GOOGLETEST_SOURCE /usr/src/googletest/googletest CACHE PATH
-    "GoogleTest's sources (Debian package googletest), built for the Windows tests")
+    "GoogleTest's sources (Debian package googletest), built for the cross build's tests")
 if(NOT EXISTS ${TALVERIN_GOOGLETEST_SOURCE}/CMakeLists.txt)
     message(FATAL_ERROR "GoogleTest's sources are not in ${TALVERIN_GOOGLETEST_SOURCE} "
         "(Debian: googletest)")
@@ -19,6 +20,14 @@ foreach(library gtest gtest_main) # named as find_package(GTest) names them
         add_library(GTest::${library} ALIAS ${library})
     endif()
 endforeach()
+
+# An emulated listing of a test executable is slow to start; on a busy two-core machine, Wine's
+# especially.
+set(TALVERIN_DISCOVERY_TIMEOUT 300)
+
+if(NOT WIN32)
+    return()
+endif()
 
 # A new prefix takes Wine several seconds to set up; done once here, before the first test
 # executable is listed, it keeps the first discoveries from running into their time limit.
@@ -34,6 +43,3 @@ if(NOT EXISTS ${TALVERIN_WINE_PREFIX}/system.reg)
         message(FATAL_ERROR "Wine could not prepare ${TALVERIN_WINE_PREFIX}")
     endif()
 endif()
-
-# Each listing of a test executable starts Wine; on a busy two-core machine that can take long.
-set(TALVERIN_DISCOVERY_TIMEOUT 300)

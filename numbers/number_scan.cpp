@@ -1,4 +1,4 @@
-#include "converters/common/number_scan.h"
+#include "numbers/number_scan.h"
 
 #include <charconv>
 #include <system_error>
@@ -11,17 +11,13 @@ namespace {
 constexpr std::int64_t kOverflowMagnitude = 39;
 constexpr std::int64_t kZeroMagnitude = -46;
 
-constexpr std::int64_t kExactPowerLimit = 10;
-
 bool roundExactly(const DecimalDigits& number, float& value) {
-    if (number.count > 8 || number.leadingValue > kExactWholeLimit ||
-        number.exponent < -kExactPowerLimit || number.exponent > kExactPowerLimit) {
+    if (number.count > DecimalDigits::kExactLeadingDigits ||
+        !roundsInOneStep(number.leadingValue, number.exponent)) {
         return false;
     }
-    const auto whole = static_cast<float>(number.leadingValue);
-    value = number.exponent < 0 ? whole / kExactPowersOfTen[-number.exponent]
-                                : whole * kExactPowersOfTen[number.exponent];
-    value = number.negative ? -value : value;
+    value = roundInOneStep(static_cast<std::uint32_t>(number.leadingValue), number.exponent,
+                           number.negative);
     return true;
 }
 

@@ -4,20 +4,39 @@
 // the start of the next, follows from the masks without waiting for any digit's value.
 //
 // With SSE2 (every x86-64 machine) one instruction compares all sixteen characters; elsewhere the
-// same masks are built one character at a time.
+// same masks are built one character at a time, from the same classes.
 #pragma once
 
-#include "converters/common/inlining.h"
+#include "numbers/inlining.h"
+#include "numbers/sse2.h"
 
 #include <cstddef>
 #include <cstdint>
 
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#define TALVERIN_CHARACTER_MASKS_SSE2 1
-#endif
-
 namespace talverin {
+
+// The classes of characters, each written once; the masks below and the character by character
+// scanners both go by them. Taken as unsigned char values (or kEndOfText, which is in none).
+//
+// White space is what C's isspace calls white space in the C locale: blank, and the run from tab
+// to CR (tab, LF, VT, FF, CR). A NUL byte is an ordinary character.
+inline constexpr char kBlank = ' ';
+inline constexpr int kFirstControlSpace = '\t';
+inline constexpr int kControlSpaces = '\r' - '\t' + 1;
+constexpr bool isWhiteSpace(int c) {
+    return c == kBlank || (c >= kFirstControlSpace && c < kFirstControlSpace + kControlSpaces);
+}
+constexpr bool isDigit(int c) {
+    return c >= '0' && c <= '9';
+}
+inline constexpr char kPlus = '+';
+inline constexpr char kMinus = '-';
+constexpr bool isSign(int c) {
+    return c == kPlus || c == kMinus;
+}
+constexpr bool isExponentMark(int c) {
+    return c == 'e' || c == 'E';
+}
 
 inline constexpr std::size_t kMaskedCharacters = 16;
 
@@ -26,7 +45,7 @@ inline constexpr std::size_t kMaskedCharacters = 16;
 // masks may keep bits past it: that spares a step for each field.
 struct CharacterMasks {
     std::uint32_t characters = 0;    // the characters that belong to the text
-    std::uint32_t blanks = 0;        // white space: blank, or tab to CR
+    std::uint32_t blanks = 0;        // white space
     std::uint32_t digits = 0;        // '0' to '9'
     std::uint32_t points = 0;        // '.'
     std::uint32_t signs = 0;         // '+' or '-'
@@ -47,12 +66,12 @@ inline CharacterMasks maskOne(unsigned char c, unsigned place) {
     const std::uint32_t bit = std::uint32_t{1} << place;
     CharacterMasks masks;
     masks.characters = bit;
-    masks.blanks = (c == ' ' || (c >= '\t' && c <= '\r')) ? bit : 0;
-    masks.digits = (c >= '0' && c <= '9') ? bit : 0;
+    masks.blanks = isWhiteSpace(c) ? bit : 0;
+    masks.digits = isDigit(c) ? bit : 0;
     masks.points = c == '.' ? bit : 0;
-    masks.signs = (c == '+' || c == '-') ? bit : 0;
-    masks.minusSigns = c == '-' ? bit : 0;
-    masks.exponentMarks = (c == 'e' || c == 'E') ? bit : 0;
+    masks.signs = isSign(c) ? bit : 0;
+    masks.minusSigns = c == kMinus ? bit : 0;
+    masks.exponentMarks = isExponentMark(c) ? bit : 0;
     return masks;
 }
 
@@ -75,7 +94,7 @@ inline CharacterMasks maskCharactersOneByOne(const char* text, std::size_t lengt
 // The masks of the first `length` characters at `text` (all sixteen when `length` is larger);
 // the characters past `length` get no bit. Sixteen bytes from `text` must be loadable.
 TALVERIN_INLINE CharacterMasks maskCharacters(const char* text, std::size_t length) {
-#ifdef TALVERIN_CHARACTER_MASKS_SSE2
+#ifdef TALVERIN_SSE2
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
     auto equal = [&](char c) { return _mm_cmpeq_epi8(block, _mm_set1_epi8(c)); };
     // Adding (0x80 - first) moves the range [first, first + count) to the lowest signed values,
@@ -88,11 +107,12 @@ TALVERIN_INLINE CharacterMasks maskCharacters(const char* text, std::size_t leng
     const std::uint32_t inText = firstPlaces(length);
     CharacterMasks masks;
     masks.characters = inText;
-    masks.blanks = bits(_mm_or_si128(equal(' '), inRange('\t', 5))) & inText;
+    masks.blanks =
+        bits(_mm_or_si128(equal(kBlank), inRange(kFirstControlSpace, kControlSpaces))) & inText;
     masks.digits = bits(inRange('0', 10)) & inText;
     masks.points = bits(equal('.')) & inText;
-    const __m128i minus = equal('-');
-    masks.signs = bits(_mm_or_si128(equal('+'), minus));
+    const __m128i minus = equal(kMinus);
+    masks.signs = bits(_mm_or_si128(equal(kPlus), minus));
     masks.minusSigns = bits(minus);
     masks.exponentMarks = bits(_mm_or_si128(equal('e'), equal('E')));
     return masks;
@@ -105,7 +125,7 @@ TALVERIN_INLINE CharacterMasks maskCharacters(const char* text, std::size_t leng
 // Sixteen bytes from `text` must be loadable.
 inline std::uint32_t maskOf(char c, const char* text, std::size_t length) {
     const std::uint32_t inText = firstPlaces(length);
-#ifdef TALVERIN_CHARACTER_MASKS_SSE2
+#ifdef TALVERIN_SSE2
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
     return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(c)))) &
            inText;

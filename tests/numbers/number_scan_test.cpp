@@ -1,5 +1,4 @@
-#include "converters/common/number_format.h"
-#include "converters/common/number_scan.h"
+#include "numbers/number_scan.h"
 
 #include <gtest/gtest.h>
 
@@ -37,9 +36,9 @@ private:
 };
 
 // The same text read one character at a time, as a line that crosses the reader's block is.
-class CharacterSource {
+class OneByOneSource {
 public:
-    explicit CharacterSource(std::string_view text) : text_(text) {}
+    explicit OneByOneSource(std::string_view text) : text_(text) {}
     int peek(std::size_t ahead = 0) const { return text_.peek(ahead); }
     void advance(std::size_t count = 1) { text_.advance(count); }
     std::string_view atHand() const { return text_.atHand(); }
@@ -235,7 +234,7 @@ TEST(NumberScan, ReadsInPlaceAsCharacterByCharacter) {
         SCOPED_TRACE("text: \"" + text + "\"");
         const TextInBuffer inBuffer(text);
         StringSource inPlace = inBuffer.source();
-        CharacterSource reference(text);
+        OneByOneSource reference(text);
         for (int field = 0; field < 12 && inPlace.peek() != kEndOfText; ++field) {
             switch (random() % 4) {
             case 0: {
@@ -258,29 +257,6 @@ TEST(NumberScan, ReadsInPlaceAsCharacterByCharacter) {
             }
             ASSERT_EQ(inPlace.atHand().size(), reference.atHand().size()) << "field " << field;
         }
-    }
-}
-
-TEST(CharacterMasks, MarkEachCharacterAsOneByOne) {
-    // Every byte value, and often the ones that matter and their neighbours.
-    constexpr std::string_view kOften("\0 \x08\t\r\x0e\x1f!/0.9:+-,eEdf\x7f\x80\xff", 23);
-    std::mt19937_64 random(16);
-    char block[kMaskedCharacters];
-    for (int i = 0; i < 200000; ++i) {
-        for (char& c : block) {
-            c = random() % 3 == 0 ? static_cast<char>(random()) : kOften[random() % kOften.size()];
-        }
-        const std::size_t length = random() % (kMaskedCharacters + 4);
-        const CharacterMasks masks = maskCharacters(block, length);
-        const CharacterMasks expected = maskCharactersOneByOne(block, length);
-        ASSERT_EQ(masks.blanks, expected.blanks);
-        ASSERT_EQ(masks.digits, expected.digits);
-        ASSERT_EQ(masks.points, expected.points);
-        ASSERT_EQ(masks.characters, expected.characters);
-        // These may have bits past the text.
-        ASSERT_EQ(masks.signs & expected.characters, expected.signs);
-        ASSERT_EQ(masks.minusSigns & expected.characters, expected.minusSigns);
-        ASSERT_EQ(masks.exponentMarks & expected.characters, expected.exponentMarks);
     }
 }
 
@@ -322,34 +298,6 @@ TEST(NumberScan, WordsEndAtWhiteSpaceOnly) {
                         << "byte " << inside << " at " << at << " of " << length;
                 }
             }
-        }
-    }
-}
-
-// The C library's "%g" is the reference for writing.
-void expectSameAsPrintf(float value) {
-    char expected[64];
-    std::snprintf(expected, sizeof expected, "%g", static_cast<double>(value));
-    char written[kMaxFormattedLength];
-    char* end = formatNumber(written, value);
-    EXPECT_EQ(std::string(written, end), expected) << std::hexfloat << value;
-}
-
-TEST(NumberFormat, WritesAsPrintfG) {
-    const float cases[] = {
-        0.0f,        -0.0f,    1.0f,         -845.0f,      2310.25f,     12410.0f,
-        99899.99f,   99900.0f, 123456.7f,    999999.0f,    999999.5f,    1234567.0f,
-        5002310.25f, 0.0001f,  0.00001f,     0.000123456f, 123456789.0f, FLT_MAX,
-        -FLT_MAX,    FLT_MIN,  FLT_TRUE_MIN, 1e-40f,       11361.8f,
-    };
-    for (float value : cases) {
-        expectSameAsPrintf(value);
-    }
-    std::mt19937 random(42);
-    for (int i = 0; i < 1000000; ++i) {
-        float value = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
-        if (std::isfinite(value)) {
-            expectSameAsPrintf(value);
         }
     }
 }

@@ -1,0 +1,59 @@
+// The search for a line's end in the reader's block.
+#pragma once
+
+#include "numbers/sse2.h"
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace talverin {
+
+// How far the search looks at a time, and so how far past `end` it may load.
+inline constexpr std::size_t kLineFeedStride = 128;
+
+// The first LF from `from` on, before `end`, or null. Lines are short, so with SSE2 this looks at
+// kLineFeedStride bytes at a time and may load up to kLineFeedStride - 1 bytes past `end` (the
+// block's load room): nearly every line ends within one such step, so the loop's exit is well
+// predicted, and the place is found without a branch on the line's length. Elsewhere it is
+// memchr, which loads nothing past `end`.
+inline const char* findLineFeed(const char* from, const char* end) {
+#ifdef TALVERIN_SSE2
+    constexpr std::size_t kLoad = sizeof(__m128i);
+    static_assert(kLineFeedStride == 8 * kLoad, "eight loads a step, as written out below");
+    const __m128i lineFeeds = _mm_set1_epi8('\n');
+    auto lineFeedsAt = [&](const char* at) {
+        return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), lineFeeds);
+    };
+    auto places = [](__m128i a, __m128i b, __m128i c, __m128i d) {
+        auto bits = [](__m128i flags) {
+            return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(flags)));
+        };
+        return bits(a) | bits(b) << 16 | bits(c) << 32 | bits(d) << 48;
+    };
+    for (const char* block = from; block < end; block += kLineFeedStride) {
+        const __m128i flags[8] = {lineFeedsAt(block),      lineFeedsAt(block + 16),
+                                  lineFeedsAt(block + 32), lineFeedsAt(block + 48),
+                                  lineFeedsAt(block + 64), lineFeedsAt(block + 80),
+                                  lineFeedsAt(block + 96), lineFeedsAt(block + 112)};
+        __m128i any = flags[0];
+        for (int i = 1; i < 8; ++i) {
+            any = _mm_or_si128(any, flags[i]);
+        }
+        if (_mm_movemask_epi8(any) == 0) {
+            continue;
+        }
+        const std::uint64_t first = places(flags[0], flags[1], flags[2], flags[3]);
+        const std::uint64_t second = places(flags[4], flags[5], flags[6], flags[7]);
+        const int at = first != 0 ? std::countr_zero(first) : 64 + std::countr_zero(second);
+        const char* found = block + at;
+        return found < end ? found : nullptr; // past `end` lie bytes of no line
+    }
+    return nullptr;
+#else
+    return static_cast<const char*>(std::memchr(from, '\n', static_cast<std::size_t>(end - from)));
+#endif
+}
+
+} // namespace talverin
