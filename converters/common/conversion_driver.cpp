@@ -2,7 +2,7 @@
 
 #include "converters/common/number_format.h"
 #include "textstream/console.h"
-#include "textstream/text_writer.h"
+#include "textstream/output_file.h"
 
 #include <cmath>
 #include <utility>
@@ -86,34 +86,31 @@ int convertEvents(const ConverterProfile& profile, const std::string& inputName,
                   " file for reading, aborting\n");
         return 0;
     }
-    // Opening the points file empties it, so it must not be the input under another name.
+    // The points file replaces what its name held, so it must not be the input under another name.
     if (namesTheSameFile(*inputFile, outputName)) {
         printLine("Error, the ", outputName, " pts file is the input file, aborting\n");
         return 0;
     }
-    auto outputFile = openForWriting(outputName);
-    if (!outputFile) {
+    auto opening = OutputFile::open(outputName, Placing::Replace);
+    if (!opening.file) {
         inputFile->close();
         printLine("Error, can not open the ", outputName, " pts file for writing, aborting\n");
         return 0;
     }
-    const auto written = outputFile->identity();
+    OutputFile& output = *opening.file;
     printLine("- reading the ", inputName, " file\n");
     printLine("- writing the ", outputName, " file\n");
 
     TextReader input(std::move(*inputFile));
-    TextWriter output(std::move(*outputFile));
-    copyLocations(profile, input, output, offset);
+    copyLocations(profile, input, output.writer(), offset);
     const bool readComplete = !input.failed();
     input.file().close();
-    const bool writeComplete = output.close();
 
-    if (readComplete && writeComplete) {
+    if (!readComplete) {
+        output.discard();
+    } else if (output.commit() == OutputFile::Commit::Done) {
         printLine("- done\n\n");
         return 1;
-    }
-    if (written) {
-        discardIncompleteOutput(outputName, *written);
     }
     if (!readComplete) {
         printLine("Error, can not read the ", inputName, " ", profile.formatWord,

@@ -200,9 +200,9 @@ TEST(OutputFailure, ConverterRemovesAPointsFileItCouldNotComplete) {
     }
 }
 
-// A points file reached through a link is emptied, not removed: removing the link would leave
-// the half-written file behind it looking complete.
-TEST(OutputFailure, ConverterEmptiesAPointsFileReachedThroughALink) {
+// A points file reached through a link is written beside the link's target, which keeps its
+// bytes when the run fails; the link stays.
+TEST(OutputFailure, ConverterKeepsAPointsFileReachedThroughALink) {
     for (const Converter* converter : kConverters) {
         const Converter& c = *converter;
         SCOPED_TRACE(c.name);
@@ -211,13 +211,13 @@ TEST(OutputFailure, ConverterEmptiesAPointsFileReachedThroughALink) {
         fs::create_directory(folder / "results");
         folder.write("results/block.pts", "an older points file\n");
         folder.link("results/block.pts", "out.pts");
+        const auto before = folder.snapshot();
         ProgramRun result =
             run(c.program, {"big", "out"}, folder, {.fileSizeLimit = kFileSizeLimit});
         EXPECT_EQ(result.output, "\n" + progress("big" + c.extension, "out.pts") +
                                      "Error, can not write the out.pts pts file, aborting\n");
         EXPECT_EQ(result.exitStatus, 1);
-        EXPECT_EQ(folder.read("results/block.pts"), "");
-        EXPECT_EQ(fs::read_symlink(folder / "out.pts"), "results/block.pts");
+        EXPECT_EQ(folder.snapshot(), before);
     }
 }
 
@@ -484,6 +484,7 @@ TEST(SameFile, NoriteNeverWritesOverAnInputNamedLikeAPointsFile) {
     }
 }
 
+// Refused with its own message: told that the file exists, a user would delete the solved results.
 TEST(SameFile, RestartNeverWritesOverTheOldResultsFileUnderAnotherName) {
     const std::pair<std::string, std::string> spellings[] = {
         {"./old", "./old.res"}, {"sub/../old", "sub/../old.res"},   {"alias/old", "alias/old.res"},
@@ -498,7 +499,7 @@ TEST(SameFile, RestartNeverWritesOverTheOldResultsFileUnderAnotherName) {
         const auto before = folder.snapshot();
         ProgramRun result = run(kRestart, spelled({"old", newName}, folder), folder);
         EXPECT_EQ(result.output, "\nError, new restart file " + spelled({restartName}, folder)[0] +
-                                     " already exists, delete this file\n");
+                                     " is the old results file, aborting\n");
         EXPECT_EQ(result.exitStatus, 1);
         EXPECT_EQ(folder.snapshot(), before);
     }
