@@ -87,8 +87,8 @@ std::optional<FileIdentity> identityOfName(const std::string& name);
 
 // Removes an incomplete output that this program wrote under `name`, the file `written` (taken
 // from the handle while it was open). Only that regular file is touched: when `name` is the file
-// itself it is removed; when `name` reaches it through a link it is emptied, so that nothing
-// half-written is left looking complete. A device or a file that has since replaced it is left.
+// itself it is removed (emptied where its folder keeps it); when `name` reaches it through a link
+// it is emptied, so that nothing half-written is left looking complete. A device or a file that has since replaced it is left.
 void discardIncompleteOutput(const std::string& name, const FileIdentity& written);
 
 // --- Replacing an output only when it is complete ---------------------------------------------

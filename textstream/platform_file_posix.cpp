@@ -231,7 +231,10 @@ void discardIncompleteOutput(const std::string& name, const FileIdentity& writte
     struct stat entry;
     if (::lstat(name.c_str(), &entry) == 0 && S_ISREG(entry.st_mode) &&
         identityFromStat(entry) == written) {
-        ::unlink(name.c_str());
+        // A folder the user may not write in keeps the entry: then the file is emptied.
+        if (::unlink(name.c_str()) != 0) {
+            [[maybe_unused]] int ignored = ::truncate(name.c_str(), 0);
+        }
         return;
     }
     // Reached through a link: removing the link would leave the half-written file behind.
