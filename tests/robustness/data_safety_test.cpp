@@ -276,6 +276,40 @@ TEST(Permissions, ConverterKeepsAReadOnlyPointsFileAndReportsWhatItCannotOpen) {
     }
 }
 
+// Where no temporary file can be made (a folder the user may not write in) but the points file may
+// be written, it is written in place, as it always was; a failed run then empties it, since the
+// folder keeps its entry.
+TEST(Permissions, ConverterWritesInPlaceWhereNoTemporaryFileCanBeMade) {
+    for (const Converter* converter : kConverters) {
+        const Converter& c = *converter;
+        SCOPED_TRACE(c.name);
+        const UnprivilegedProgram copy(c.program);
+        Folder folder;
+        handOver(folder.path(), kOpenFolder);
+        folder.write("events" + c.extension, c.eventLine + "\n");
+        folder.write("big" + c.extension, manyEvents(c));
+        folder.write("events.pts", "an older points file\n");
+        handOver(folder / "events.pts", fs::perms::owner_read | fs::perms::owner_write);
+        handOver(folder.path(), kClosedFolder);
+
+        ProgramRun written = run(copy.path(), {"events"}, folder, {.unprivileged = true});
+        EXPECT_EQ(written.output,
+                  "\n" + progress("events" + c.extension, "events.pts") + "- done\n\n");
+        EXPECT_EQ(written.exitStatus, 0);
+        const std::string points = folder.read("events.pts");
+        EXPECT_EQ(std::count(points.begin(), points.end(), '\n'), 1) << points; // one event
+        const auto before = folder.snapshot();
+
+        ProgramRun failed = run(copy.path(), {"big", "events"}, folder,
+                                {.fileSizeLimit = kFileSizeLimit, .unprivileged = true});
+        EXPECT_EQ(failed.output, "\n" + progress("big" + c.extension, "events.pts") +
+                                     "Error, can not write the events.pts pts file, aborting\n");
+        EXPECT_EQ(failed.exitStatus, 1);
+        EXPECT_EQ(folder.read("events.pts"), "");
+        EXPECT_EQ(folder.snapshot().size(), before.size());
+    }
+}
+
 TEST(Permissions, RestartReportsWhatItCannotOpenOrCreate) {
     const auto readableOld = [](const Folder& folder) {
         folder.write("old.res", kDataLine + "\n");

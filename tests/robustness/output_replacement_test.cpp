@@ -225,6 +225,28 @@ TEST(Killed, LeavesTheOutputAsItWas) {
     }
 }
 
+// An entry of the restart file's name that appears while restart works is never replaced: the
+// run ends with the refusal, and no temporary file is left.
+TEST(Interrupted, RestartNeverReplacesAFileThatAppearedMeanwhile) {
+    const Program restart = programs().back();
+    for (Temporary temporary : kTemporaries) {
+        SCOPED_TRACE(describe(temporary));
+        Folder folder;
+        prepareFifo(folder, restart);
+        ProgramRun result = run(kRestart, {"old", "new"}, folder, faultFor(temporary), [&](int) {
+            FifoFeed input(folder / "old.res");
+            EXPECT_TRUE(input.feed(restart.inputOf(40)));
+            folder.write("new.res", "someone else's\n");
+        });
+        EXPECT_EQ(result.output,
+                  restart.started +
+                      "Error, new restart file new.res already exists, delete this file\n");
+        EXPECT_EQ(result.exitStatus, 1);
+        EXPECT_EQ(folder.snapshot(),
+                  (std::vector<std::string>{"new.res: someone else's\n", "old.res fifo"}));
+    }
+}
+
 struct Failure {
     std::string what;
     Fault fault;
