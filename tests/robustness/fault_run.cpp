@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <stdexcept>
+#include <string_view>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -21,7 +22,9 @@ constexpr int kExecFailed = 127;
 std::vector<std::string> environmentFor(const Fault& fault) {
     std::vector<std::string> environment;
     for (char** entry = environ; *entry != nullptr; ++entry) {
-        environment.emplace_back(*entry);
+        if (!std::string_view(*entry).starts_with("ASAN_OPTIONS=")) { // given below
+            environment.emplace_back(*entry);
+        }
     }
     std::vector<std::string> injected;
     if (fault.readLimit >= 0) {
@@ -36,13 +39,16 @@ std::vector<std::string> environmentFor(const Fault& fault) {
     if (fault.noUnnamedFiles) {
         injected.emplace_back("TALVERIN_FAULT_NO_UNNAMED=1");
     }
+    const char* options = std::getenv("ASAN_OPTIONS");
+    std::string sanitizerOptions = options ? options : "";
     if (!injected.empty()) {
         environment.insert(environment.end(), injected.begin(), injected.end());
         environment.emplace_back("LD_PRELOAD=" FAULT_INJECTION_LIBRARY);
         // The sanitizers' runtime would insist on being loaded first.
-        const char* options = std::getenv("ASAN_OPTIONS");
-        environment.push_back("ASAN_OPTIONS=" + std::string(options ? options : "") +
-                              ":verify_asan_link_order=0");
+        sanitizerOptions += ":verify_asan_link_order=0";
+    }
+    if (!sanitizerOptions.empty()) {
+        environment.push_back("ASAN_OPTIONS=" + sanitizerOptions);
     }
     return environment;
 }

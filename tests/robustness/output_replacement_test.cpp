@@ -118,15 +118,21 @@ std::vector<std::string> temporaryFiles(const Folder& folder, const std::string&
 
 constexpr auto kPatience = std::chrono::seconds(20);
 
-// The writing end of a FIFO, opened once the program opens it for reading, closed when it goes.
+// True while the process runs (it has not ended, collected or not).
+bool isRunning(int processId) {
+    siginfo_t info{};
+    return ::waitid(P_PID, static_cast<id_t>(processId), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == 0;
+}
+
+// The writing end of a FIFO that the program `processId` reads, opened once the program opens
+// it, closed when it goes.
 class FifoFeed {
 public:
-    explicit FifoFeed(const fs::path& fifo) {
+    FifoFeed(const fs::path& fifo, int processId) : processId_(processId) {
         std::signal(SIGPIPE, SIG_IGN); // a program that has ended makes writes fail, nothing more
-        const auto deadline = std::chrono::steady_clock::now() + kPatience;
         while ((descriptor_ = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0 &&
-               errno == ENXIO && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1)); // no reader yet
+               errno == ENXIO && waiting()) {
         }
         if (descriptor_ >= 0) {
             ::fcntl(descriptor_, F_SETFL, 0);
@@ -146,16 +152,21 @@ public:
                                    static_cast<ssize_t>(bytes.size())) {
             return false;
         }
-        const auto deadline = std::chrono::steady_clock::now() + kPatience;
         int unread = 0;
-        while (::ioctl(descriptor_, FIONREAD, &unread) == 0 && unread > 0 &&
-               std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (::ioctl(descriptor_, FIONREAD, &unread) == 0 && unread > 0 && waiting()) {
         }
         return unread == 0;
     }
 
 private:
+    // Waits a moment; false once the program has ended or taken too long.
+    bool waiting() {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return isRunning(processId_) && std::chrono::steady_clock::now() < deadline_;
+    }
+
+    int processId_;
+    std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::now() + kPatience;
     int descriptor_ = -1;
 };
 
@@ -178,7 +189,7 @@ void prepareFifo(const Folder& folder, const Program& p) {
 // The input is a FIFO in a folder made ready for runStopped.
 ProgramRun runStopped(const Program& p, const Folder& folder, Temporary temporary, int signal) {
     return run(p.program, p.arguments, folder, faultFor(temporary), [&](int processId) {
-        FifoFeed input(folder / p.input);
+        FifoFeed input(folder / p.input, processId);
         EXPECT_TRUE(input.feed(p.inputOf(40))) << "the program did not read its input";
         if (temporary == Temporary::Named) {
             EXPECT_EQ(temporaryFiles(folder, p.output).size(), 1u) << "no temporary file to remove";
@@ -233,11 +244,12 @@ TEST(Interrupted, RestartNeverReplacesAFileThatAppearedMeanwhile) {
         SCOPED_TRACE(describe(temporary));
         Folder folder;
         prepareFifo(folder, restart);
-        ProgramRun result = run(kRestart, {"old", "new"}, folder, faultFor(temporary), [&](int) {
-            FifoFeed input(folder / "old.res");
-            EXPECT_TRUE(input.feed(restart.inputOf(40)));
-            folder.write("new.res", "someone else's\n");
-        });
+        ProgramRun result =
+            run(kRestart, {"old", "new"}, folder, faultFor(temporary), [&](int processId) {
+                FifoFeed input(folder / "old.res", processId);
+                EXPECT_TRUE(input.feed(restart.inputOf(40)));
+                folder.write("new.res", "someone else's\n");
+            });
         EXPECT_EQ(result.output,
                   restart.started +
                       "Error, new restart file new.res already exists, delete this file\n");
