@@ -88,7 +88,8 @@ std::optional<FileIdentity> identityOfName(const std::string& name);
 // Removes an incomplete output that this program wrote under `name`, the file `written` (taken
 // from the handle while it was open). Only that regular file is touched: when `name` is the file
 // itself it is removed (emptied where its folder keeps it); when `name` reaches it through a link
-// it is emptied, so that nothing half-written is left looking complete. A device or a file that has since replaced it is left.
+// it is emptied, so that nothing half-written is left looking complete. A device or a file that has
+// since replaced it is left.
 void discardIncompleteOutput(const std::string& name, const FileIdentity& written);
 
 // --- Replacing an output only when it is complete ---------------------------------------------
@@ -107,7 +108,8 @@ struct OutputTarget {
 };
 OutputTarget examineOutput(const std::string& name);
 
-// True when any entry has the name, a dangling symbolic link included.
+// True when an entry of that name is found, a dangling symbolic link included. (Where the folder
+// cannot be searched, none is found, and creating the file then fails.)
 bool entryExists(const std::string& name);
 
 // A new file in `folder` ("" for the working folder) that has no name at all, so that it vanishes

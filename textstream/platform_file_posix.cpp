@@ -273,7 +273,7 @@ OutputTarget examineOutput(const std::string& name) {
 
 bool entryExists(const std::string& name) {
     struct stat entry;
-    return ::lstat(name.c_str(), &entry) == 0 || errno != ENOENT;
+    return ::lstat(name.c_str(), &entry) == 0;
 }
 
 std::optional<FileHandle> openUnnamedFile(const std::string& folder) {

@@ -281,11 +281,7 @@ OutputTarget examineOutput(const std::string& name) {
 }
 
 bool entryExists(const std::string& name) {
-    if (::GetFileAttributesW(wideName(name).c_str()) != INVALID_FILE_ATTRIBUTES) {
-        return true;
-    }
-    const DWORD error = ::GetLastError();
-    return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
+    return ::GetFileAttributesW(wideName(name).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 std::optional<FileHandle> openUnnamedFile(const std::string&) {
