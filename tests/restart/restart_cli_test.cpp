@@ -527,7 +527,7 @@ TEST(RestartCli, ReportsAnOldResultsFileThatCannotBeRead) {
 // Not on Windows: it has no limit on the size of a program's files, and Wine does not enforce the
 // byte-range locks that would make a write fail there. The library test
 // WriteRestartFile.RemovesAnIncompleteRestartFile makes the writes fail another way, everywhere.
-TEST(RestartCli, RemovesARestartFileThatCouldNotBeWritten) {
+TEST(RestartCli, LeavesNoRestartFileThatCouldNotBeWritten) {
     Scene scene;
     std::string oldResults = "* solved\n";
     for (int node = 0; node < 3000; ++node) {

@@ -120,7 +120,7 @@ TEST(OutputFailure, ConverterReportsAFullDeviceAndLeavesIt) {
     }
 }
 
-TEST(OutputFailure, ConverterRemovesAPointsFileItCouldNotComplete) {
+TEST(OutputFailure, ConverterLeavesNoPointsFileItCouldNotComplete) {
     for (const Converter* converter : {&kDacite, &kGneiss}) { // norite: its own tests
         const Converter& c = *converter;
         SCOPED_TRACE(c.name);

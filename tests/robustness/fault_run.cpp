@@ -72,6 +72,9 @@ std::vector<char*> pointersTo(std::vector<std::string>& texts) {
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (fault.ignoredSignal != 0) {
+        std::signal(fault.ignoredSignal, SIG_IGN);
+    }
     int nothing = ::open("/dev/null", O_RDONLY);
     if (nothing < 0 || ::dup2(nothing, STDIN_FILENO) < 0 || ::dup2(errWrite, STDERR_FILENO) < 0) {
         ::_exit(kSetupFailed);

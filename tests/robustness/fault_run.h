@@ -35,6 +35,8 @@ struct Fault {
     // Injected: the file system offers no unnamed files (O_TMPFILE), so that temporary files have
     // names from the start.
     bool noUnnamedFiles = false;
+    // The program starts with this signal ignored, as under nohup (when not 0).
+    int ignoredSignal = 0;
 };
 
 // Runs `program` with `arguments` in `workingFolder` under `fault`, standard input empty, and

@@ -215,6 +215,27 @@ TEST(Interrupted, LeavesTheOutputAsItWasAndNoTemporaryFile) {
     }
 }
 
+// A program started with a signal ignored (nohup ignores SIGHUP) keeps it ignored: the signal
+// does not stop it, and it completes its output.
+TEST(Interrupted, AnIgnoredSignalStaysIgnored) {
+    for (const Program& p : programs()) {
+        SCOPED_TRACE(p.name);
+        Folder folder;
+        prepareFifo(folder, p);
+        ProgramRun result =
+            run(p.program, p.arguments, folder, {.ignoredSignal = SIGHUP}, [&](int processId) {
+                FifoFeed input(folder / p.input, processId);
+                EXPECT_TRUE(input.feed(p.inputOf(40)));
+                ::kill(processId, SIGHUP);
+                EXPECT_TRUE(input.feed("\n")); // still reading
+            });
+        EXPECT_EQ(result.signal, 0);
+        EXPECT_EQ(result.exitStatus, 0);
+        EXPECT_NE(folder.read(p.output), p.oldOutput);
+        EXPECT_TRUE(temporaryFiles(folder, p.output).empty());
+    }
+}
+
 // A killed program removes nothing; the output's name keeps what it held all the same. Only a
 // temporary file that had a name can be left, and its name tells what it was for.
 TEST(Killed, LeavesTheOutputAsItWas) {
@@ -312,6 +333,34 @@ TEST(FailedRun, CompletesWithoutTheFault) {
             EXPECT_NE(folder.read(p.output), p.oldOutput);
             EXPECT_TRUE(temporaryFiles(folder, p.output).empty());
         }
+    }
+}
+
+// An output that is no regular file is written directly, as it always was: a FIFO stays a FIFO,
+// and its reader gets the points.
+TEST(ReplacedOutput, WritesAFifoDirectly) {
+    for (const Converter* converter : kConverters) {
+        const Converter& c = *converter;
+        SCOPED_TRACE(c.name);
+        Folder folder;
+        folder.write("events" + c.extension, c.eventLine + "\n");
+        folder.write("expected" + c.extension, c.eventLine + "\n");
+        ASSERT_EQ(run(c.program, {"expected"}, folder).exitStatus, 0);
+        ASSERT_EQ(::mkfifo((folder / "events.pts").c_str(), 0600), 0);
+        std::string points;
+        ProgramRun result = run(c.program, {"events"}, folder, {}, [&](int) {
+            const int fifo = ::open((folder / "events.pts").c_str(), O_RDONLY | O_CLOEXEC);
+            char chunk[256];
+            for (ssize_t count; fifo >= 0 && (count = ::read(fifo, chunk, sizeof chunk)) > 0;) {
+                points.append(chunk, static_cast<std::size_t>(count));
+            }
+            ::close(fifo);
+        });
+        EXPECT_EQ(result.output,
+                  "\n" + progress("events" + c.extension, "events.pts") + "- done\n\n");
+        EXPECT_EQ(result.exitStatus, 0);
+        EXPECT_EQ(points, folder.read("expected.pts"));
+        EXPECT_TRUE(fs::is_fifo(folder / "events.pts"));
     }
 }
 
