@@ -82,20 +82,26 @@ OutputFile::~OutputFile() {
 
 OutputFile::Opening OutputFile::open(const std::string& name, Placing placing,
                                      std::size_t bufferSize) {
-    if (placing == Placing::NeverReplace) {
-        if (entryExists(name)) {
-            return {CreateOutcome::AlreadyExists, std::nullopt};
-        }
-        if (auto file = beside(name, placing, false, bufferSize)) {
-            return {CreateOutcome::Created, std::move(file)};
-        }
-        // No temporary file can be made there: created directly, as the file itself.
-        CreateResult created = createNewFile(name);
-        if (created.outcome != CreateOutcome::Created) {
-            return {created.outcome, std::nullopt};
-        }
-        return {CreateOutcome::Created, direct(name, std::move(created.file), bufferSize)};
+    return placing == Placing::NeverReplace ? openNew(name, bufferSize)
+                                            : openReplacing(name, bufferSize);
+}
+
+OutputFile::Opening OutputFile::openNew(const std::string& name, std::size_t bufferSize) {
+    if (entryExists(name)) {
+        return {CreateOutcome::AlreadyExists, std::nullopt};
     }
+    if (auto file = beside(name, Placing::NeverReplace, false, bufferSize)) {
+        return {CreateOutcome::Created, std::move(file)};
+    }
+    // No temporary file can be made there: created directly, as the file itself.
+    CreateResult created = createNewFile(name);
+    if (created.outcome != CreateOutcome::Created) {
+        return {created.outcome, std::nullopt};
+    }
+    return {CreateOutcome::Created, direct(name, std::move(created.file), bufferSize)};
+}
+
+OutputFile::Opening OutputFile::openReplacing(const std::string& name, std::size_t bufferSize) {
     const OutputTarget target = examineOutput(name);
     switch (target.state) {
     case OutputTarget::State::ReadOnlyFile:
@@ -107,7 +113,7 @@ OutputFile::Opening OutputFile::open(const std::string& name, Placing placing,
         break;
     }
     const bool exists = target.state == OutputTarget::State::WritableFile;
-    if (auto file = beside(target.path, placing, exists, bufferSize)) {
+    if (auto file = beside(target.path, Placing::Replace, exists, bufferSize)) {
         return {CreateOutcome::Created, std::move(file)};
     }
     // No temporary file can be made in the folder, but the file itself may be written.

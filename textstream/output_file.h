@@ -64,6 +64,10 @@ private:
 
     OutputFile(std::string target, Kind kind, Placing placing, FileHandle file,
                std::size_t bufferSize);
+    static Opening openNew(const std::string& name, std::size_t bufferSize);
+    static Opening openReplacing(const std::string& name, std::size_t bufferSize);
+    // A temporary file in the folder of `target`, with the permission bits of the file there when
+    // `keepPermissions`; nothing when none can be made.
     static std::optional<OutputFile> beside(const std::string& target, Placing placing,
                                             bool keepPermissions, std::size_t bufferSize);
     Commit place();
