@@ -108,17 +108,16 @@ int convertEvents(const ConverterProfile& profile, const std::string& inputName,
 
     if (!readComplete) {
         output.discard();
-    } else if (output.commit() == OutputFile::Commit::Done) {
-        printLine("- done\n\n");
-        return 1;
-    }
-    if (!readComplete) {
         printLine("Error, can not read the ", inputName, " ", profile.formatWord,
                   " file, aborting\n");
-    } else {
-        printLine("Error, can not write the ", outputName, " pts file, aborting\n");
+        return 0;
     }
-    return 0;
+    if (output.commit() != OutputFile::Commit::Done) {
+        printLine("Error, can not write the ", outputName, " pts file, aborting\n");
+        return 0;
+    }
+    printLine("- done\n\n");
+    return 1;
 }
 
 } // namespace talverin
