@@ -81,13 +81,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     auto oldFile = openForReading(files.path("old.res"));
     FUZZ_CHECK(oldFile.has_value());
-    CreateResult created = createNewFile(files.path("new.res"));
-    FUZZ_CHECK(created.outcome == CreateOutcome::Created);
+    OutputFile::Opening opening = OutputFile::open(files.path("new.res"), Placing::NeverReplace,
+                                                   kWriterBufferSizes[settings >> 6]);
+    FUZZ_CHECK(opening.file.has_value());
     OldResultsFile oldResultsFile{files.path("old.res"),
                                   TextReader(std::move(*oldFile), 16 + (settings & 63u))};
-    NewResultsFile newResultsFile{
-        files.path("new.res"),
-        TextWriter(std::move(created.file), kWriterBufferSizes[settings >> 6])};
+    NewResultsFile newResultsFile{files.path("new.res"), std::move(*opening.file)};
     FUZZ_CHECK(writeRestartFile(oldResultsFile, newResultsFile));
 
     FUZZ_CHECK(files.read("new.res") == expectedRestartFile(oldResults));

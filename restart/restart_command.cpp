@@ -56,15 +56,23 @@ std::optional<OldResultsFile> openOldResults(const std::string& oldName) {
     return std::nullopt;
 }
 
-// Creates the restart file in one step, so that no existing entry of that name (the old results
-// file given twice, an unreadable file, a dangling link) is ever written to.
+// True when `name` reaches the old results file, by any spelling or link: deleting it, as the
+// message for an existing file would ask, would destroy the solved results.
+bool isTheOldResultsFile(const OldResultsFile& oldResults, const std::string& name) {
+    const auto oldIdentity = oldResults.reader.file().identity();
+    const auto newIdentity = identityOfName(name);
+    return oldIdentity && newIdentity && *oldIdentity == *newIdentity;
+}
+
+// Opens the restart file so that no existing entry of that name (an unreadable file, a dangling
+// link) is ever written to, neither now nor when the finished file takes its name.
 std::optional<NewResultsFile> createNewResults(const std::string& name) {
-    CreateResult created = createNewFile(name);
-    if (created.outcome == CreateOutcome::Created) {
-        return NewResultsFile{name, TextWriter(std::move(created.file))};
+    OutputFile::Opening opening = OutputFile::open(name, Placing::NeverReplace);
+    if (opening.file) {
+        return NewResultsFile{name, std::move(*opening.file)};
     }
-    if (created.outcome == CreateOutcome::AlreadyExists) {
-        printText("Error, new restart file " + name + " already exists, delete this file\n");
+    if (opening.outcome == CreateOutcome::AlreadyExists) {
+        printText(alreadyExistsLine(name));
     } else {
         printText("Error, can not create new restart file " + name + "\n");
     }
@@ -82,7 +90,12 @@ bool buildRestartFile(const std::string& oldName, const std::string& newModelNam
     if (!oldResults) {
         return false;
     }
-    auto newResults = createNewResults(newResultsName(newModelName));
+    const std::string newName = newResultsName(newModelName);
+    if (isTheOldResultsFile(*oldResults, newName)) {
+        printText("Error, new restart file " + newName + " is the old results file, aborting\n");
+        return false;
+    }
+    auto newResults = createNewResults(newName);
     if (!newResults) {
         return false;
     }

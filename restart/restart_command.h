@@ -13,8 +13,9 @@ int runRestart(int argc, const char* const* argv);
 // Writes the help screen.
 void printRestartHelp();
 
-// Opens the old results file (the extended old name first, then the name as typed), creates the
-// new restart file named after the new model and writes it. False after printing an error line.
+// Opens the old results file (the extended old name first, then the name as typed), refuses a new
+// restart file name that reaches it or any existing entry, creates the new restart file named
+// after the new model and writes it. False after printing an error line.
 bool buildRestartFile(const std::string& oldName, const std::string& newModelName);
 
 } // namespace talverin

@@ -66,30 +66,35 @@ void copyBoundaryResults(TextReader& in, TextWriter& out) {
     }
 }
 
-bool writeRestartFile(OldResultsFile& oldResults, NewResultsFile& newResults) {
-    // Taken while the file is open: it lets the removal below touch only the file written here.
-    const auto written = newResults.writer.file().identity();
+std::string alreadyExistsLine(const std::string& newName) {
+    return "Error, new restart file " + newName + " already exists, delete this file\n";
+}
 
-    writeCommentBlock(newResults.writer);
+bool writeRestartFile(OldResultsFile& oldResults, NewResultsFile& newResults) {
+    TextWriter& out = newResults.output.writer();
+    writeCommentBlock(out);
     printText("writing comment block\n");
     printText("writing boundary results\n");
-    copyBoundaryResults(oldResults.reader, newResults.writer);
+    copyBoundaryResults(oldResults.reader, out);
 
     const bool readComplete = !oldResults.reader.failed();
     oldResults.reader.file().close();
-    const bool writeComplete = newResults.writer.close();
-    if (readComplete && writeComplete) {
+    if (!readComplete) {
+        newResults.output.discard();
+        printText("Error, can not read old results file " + oldResults.name + "\n");
+        return false;
+    }
+    switch (newResults.output.commit()) {
+    case OutputFile::Commit::Done:
         printText("done..\n\n");
         return true;
+    case OutputFile::Commit::NameTaken:
+        printText(alreadyExistsLine(newResults.name));
+        return false;
+    case OutputFile::Commit::Failed:
+        break;
     }
-    if (written) {
-        discardIncompleteOutput(newResults.name, *written);
-    }
-    if (!readComplete) {
-        printText("Error, can not read old results file " + oldResults.name + "\n");
-    } else {
-        printText("Error, can not write new restart file " + newResults.name + "\n");
-    }
+    printText("Error, can not write new restart file " + newResults.name + "\n");
     return false;
 }
 

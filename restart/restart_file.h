@@ -9,8 +9,8 @@
 // by the old run's boundary results, copied line by line and unchanged. Lines have any length.
 #pragma once
 
+#include "textstream/output_file.h"
 #include "textstream/text_reader.h"
-#include "textstream/text_writer.h"
 
 #include <string>
 
@@ -22,11 +22,14 @@ struct OldResultsFile {
     TextReader reader;
 };
 
-// The new restart file, just created by restart itself, nothing written yet.
+// The new restart file, opened by restart itself (Placing::NeverReplace), nothing written yet.
 struct NewResultsFile {
     std::string name;
-    TextWriter writer;
+    OutputFile output;
 };
+
+// The error line for an existing entry of the new restart file's name.
+std::string alreadyExistsLine(const std::string& newName);
 
 // Writes the 15 lines of the comment block that begins every restart file.
 void writeCommentBlock(TextWriter& out);
@@ -37,8 +40,9 @@ void writeCommentBlock(TextWriter& out);
 void copyBoundaryResults(TextReader& in, TextWriter& out);
 
 // Writes the whole restart file, closes both files and prints the progress lines, ending with
-// "done..". When the old file cannot be read or the new one cannot be written, an error line takes
-// the place of "done..", the incomplete restart file is removed and the result is false.
+// "done..", once the complete file has its name. When the old file cannot be read, the new one
+// cannot be written, or an entry of its name appeared meanwhile, an error line takes the place of
+// "done..", no new file is left and the result is false.
 bool writeRestartFile(OldResultsFile& oldResults, NewResultsFile& newResults);
 
 } // namespace talverin

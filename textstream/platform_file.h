@@ -1,5 +1,6 @@
 // The one place where the package meets the operating system's files: opening, reading, writing,
-// closing, file identity and the native line end. Everything above it works on bytes.
+// closing, file identity, the native line end, and the steps by which a finished output takes the
+// place of its name. Everything above it works on bytes.
 #pragma once
 
 #include <cstddef>
@@ -13,8 +14,10 @@ namespace talverin {
 // The line end that text files get on this platform.
 #ifdef _WIN32
 inline constexpr std::string_view kNativeLineEnd = "\r\n";
+inline constexpr std::string_view kFolderSeparators = "\\/:"; // the last one ends a folder's part
 #else
 inline constexpr std::string_view kNativeLineEnd = "\n";
+inline constexpr std::string_view kFolderSeparators = "/";
 #endif
 
 // What makes two names designate the same file: links and other spellings of one file share it.
@@ -48,7 +51,19 @@ public:
 
     std::optional<FileIdentity> identity() const;
 
+    // A second handle on the same open file; nothing when the system refuses one.
+    std::optional<FileHandle> duplicate() const;
+
+    // Gives the file the permission bits of the file `model` names (and its owner and group where
+    // the system allows it). False when the bits could not be set.
+    bool takePermissionsOf(const std::string& model);
+
+    // Gives a file opened by openUnnamedFile the name `name`, never replacing an existing entry.
+    enum class LinkOutcome { Linked, NameTaken, Failed };
+    LinkOutcome linkAs(const std::string& name) const;
+
 private:
+    friend std::optional<FileHandle> openUnnamedFile(const std::string& folder);
     int release();
     int descriptor_ = -1;
 };
@@ -72,9 +87,65 @@ std::optional<FileIdentity> identityOfName(const std::string& name);
 
 // Removes an incomplete output that this program wrote under `name`, the file `written` (taken
 // from the handle while it was open). Only that regular file is touched: when `name` is the file
-// itself it is removed; when `name` reaches it through a link it is emptied, so that nothing
-// half-written is left looking complete. A device or a file that has since replaced it is left.
+// itself it is removed (emptied where its folder keeps it); when `name` reaches it through a link
+// it is emptied, so that nothing half-written is left looking complete. A device or a file that has
+// since replaced it is left.
 void discardIncompleteOutput(const std::string& name, const FileIdentity& written);
+
+// --- Replacing an output only when it is complete ---------------------------------------------
+
+// What a program is about to write over, found by following the name's symbolic links to their
+// end. `path` is that final target (the name itself when it is no link).
+struct OutputTarget {
+    enum class State {
+        Missing,      // no such file yet: the output is new
+        WritableFile, // a regular file that the user may write
+        ReadOnlyFile, // a regular file that the user may not write
+        NotAFile,     // a device, a pipe, a terminal, a folder, or a name that cannot be examined
+    };
+    std::string path;
+    State state;
+};
+OutputTarget examineOutput(const std::string& name);
+
+// True when an entry of that name is found, a dangling symbolic link included. (Where the folder
+// cannot be searched, none is found, and creating the file then fails.)
+bool entryExists(const std::string& name);
+
+// A new file in `folder` ("" for the working folder) that has no name at all, so that it vanishes
+// with the program unless linkAs names it (Linux O_TMPFILE). Nothing where the system or the file
+// system has no such files, or where the file could not be named later.
+std::optional<FileHandle> openUnnamedFile(const std::string& folder);
+
+// Puts the file `from` in place of `to` in one step, replacing any file of that name.
+bool replaceFile(const std::string& from, const std::string& to);
+
+// Gives the file `from` the name `to` in one step, unless an entry of that name exists.
+enum class PlaceOutcome { Placed, NameTaken, Failed };
+PlaceOutcome placeWithoutReplacing(const std::string& from, const std::string& to);
+
+// Removes the entry `name`, a file that this program made.
+void removeFile(const std::string& name);
+
+// --- Interrupts
+// -----------------------------------------------------------------------------------
+
+// While one of these exists an interrupt waits, so that making or placing a temporary file and
+// telling the handler about it happen as one step.
+class InterruptsHeld {
+public:
+    InterruptsHeld();
+    ~InterruptsHeld();
+    InterruptsHeld(const InterruptsHeld&) = delete;
+    InterruptsHeld& operator=(const InterruptsHeld&) = delete;
+};
+
+// Names the temporary file that an interrupt removes before it ends the program the way the
+// interrupt would have: SIGINT, SIGTERM, SIGHUP and SIGPIPE on POSIX (each unless the program was
+// started with it ignored), Ctrl-C, Ctrl-Break and the closing of the console window on Windows.
+// Called with interrupts held. One name at a time; forgetRemovalOnInterrupt clears it.
+void removeOnInterrupt(const std::string& name);
+void forgetRemovalOnInterrupt();
 
 // Writes `text` (in the process code page) to standard output when that is a console window whose
 // own character set may not be the program's (Windows), through the console's wide-character

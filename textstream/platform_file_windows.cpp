@@ -106,6 +106,23 @@ bool isPlainFile(HANDLE handle) {
            (info.dwFileAttributes & kNotPlain) == 0;
 }
 
+// The temporary file that a console interrupt removes, in the form the wide-character API takes,
+// guarded by a lock that the handler (which runs on a thread of its own) takes too.
+SRWLOCK removalLock = SRWLOCK_INIT;
+std::wstring removalName;
+
+// Ctrl-C, Ctrl-Break, and the closing of the console window (or the user's logging off, or the
+// system's shutdown). The lock stays taken: the program is about to end, and must not place the
+// file meanwhile. FALSE hands the event on to the default handler, which ends the program as it
+// would have.
+BOOL WINAPI removeTemporaryFileAndEnd(DWORD) {
+    ::AcquireSRWLockExclusive(&removalLock);
+    if (!removalName.empty()) {
+        ::DeleteFileW(removalName.c_str()); // the file is open with FILE_SHARE_DELETE
+    }
+    return FALSE;
+}
+
 // A handle closed when it goes out of scope.
 class ScopedHandle {
 public:
@@ -176,6 +193,22 @@ std::optional<FileIdentity> FileHandle::identity() const {
     return identityOfHandle(handleOf(descriptor_));
 }
 
+std::optional<FileHandle> FileHandle::duplicate() const {
+    const int copy = ::_dup(descriptor_);
+    if (copy < 0) {
+        return std::nullopt;
+    }
+    return FileHandle(copy);
+}
+
+bool FileHandle::takePermissionsOf(const std::string&) {
+    return true; // a new file takes its folder's access rules, as the file it replaces did
+}
+
+FileHandle::LinkOutcome FileHandle::linkAs(const std::string&) const {
+    return LinkOutcome::Failed; // Windows files always have a name (openUnnamedFile)
+}
+
 std::optional<FileHandle> openForReading(const std::string& name) {
     // With backup semantics a folder opens too, and its reads fail, as on POSIX.
     return adopt(openHandle(name, GENERIC_READ, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS));
@@ -226,6 +259,68 @@ void discardIncompleteOutput(const std::string& name, const FileIdentity& writte
     if (target.isOpen() && isPlainFile(target.get()) && identityOfHandle(target.get()) == written) {
         ::SetEndOfFile(target.get()); // a new handle stands at offset 0: the file is emptied
     }
+}
+
+OutputTarget examineOutput(const std::string& name) {
+    // The entry itself: a link (a reparse point) is written through directly, as before.
+    ScopedHandle entry(openHandle(name, FILE_READ_ATTRIBUTES, OPEN_EXISTING,
+                                  FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS));
+    if (!entry.isOpen()) {
+        const DWORD error = ::GetLastError();
+        const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+        return {name, missing ? OutputTarget::State::Missing : OutputTarget::State::NotAFile};
+    }
+    if (!isPlainFile(entry.get())) {
+        return {name, OutputTarget::State::NotAFile};
+    }
+    // Whether the user may write it: the read-only attribute, the file's access rules, or another
+    // program holding it open without sharing it.
+    ScopedHandle writable(openHandle(name, GENERIC_WRITE, OPEN_EXISTING, 0));
+    return {name, writable.isOpen() ? OutputTarget::State::WritableFile
+                                    : OutputTarget::State::ReadOnlyFile};
+}
+
+bool entryExists(const std::string& name) {
+    return ::GetFileAttributesW(wideName(name).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::optional<FileHandle> openUnnamedFile(const std::string&) {
+    return std::nullopt; // every file has a name; the console handler removes the temporary one
+}
+
+bool replaceFile(const std::string& from, const std::string& to) {
+    return ::MoveFileExW(wideName(from).c_str(), wideName(to).c_str(), MOVEFILE_REPLACE_EXISTING);
+}
+
+PlaceOutcome placeWithoutReplacing(const std::string& from, const std::string& to) {
+    if (::MoveFileExW(wideName(from).c_str(), wideName(to).c_str(), 0)) {
+        return PlaceOutcome::Placed;
+    }
+    const DWORD error = ::GetLastError();
+    return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? PlaceOutcome::NameTaken
+                                                                       : PlaceOutcome::Failed;
+}
+
+void removeFile(const std::string& name) {
+    ::DeleteFileW(wideName(name).c_str());
+}
+
+InterruptsHeld::InterruptsHeld() {
+    ::AcquireSRWLockExclusive(&removalLock);
+}
+
+InterruptsHeld::~InterruptsHeld() {
+    ::ReleaseSRWLockExclusive(&removalLock);
+}
+
+void removeOnInterrupt(const std::string& name) {
+    static const bool installed = ::SetConsoleCtrlHandler(removeTemporaryFileAndEnd, TRUE) != 0;
+    (void)installed;
+    removalName = wideName(name);
+}
+
+void forgetRemovalOnInterrupt() {
+    removalName.clear();
 }
 
 std::optional<bool> writeToConsoleWindow(std::string_view text) {

@@ -2,7 +2,7 @@
 
 #include "numbers/number_format.h"
 #include "textstream/console.h"
-#include "textstream/text_writer.h"
+#include "textstream/output_file.h"
 
 #include <cmath>
 #include <utility>
@@ -86,42 +86,38 @@ int convertEvents(const ConverterProfile& profile, const std::string& inputName,
                   " file for reading, aborting\n");
         return 0;
     }
-    // Opening the points file empties it, so it must not be the input under another name.
+    // The points file replaces what its name held, so it must not be the input under another name.
     if (namesTheSameFile(*inputFile, outputName)) {
         printLine("Error, the ", outputName, " pts file is the input file, aborting\n");
         return 0;
     }
-    auto outputFile = openForWriting(outputName);
-    if (!outputFile) {
+    auto opening = OutputFile::open(outputName, Placing::Replace);
+    if (!opening.file) {
         inputFile->close();
         printLine("Error, can not open the ", outputName, " pts file for writing, aborting\n");
         return 0;
     }
-    const auto written = outputFile->identity();
+    OutputFile& output = *opening.file;
     printLine("- reading the ", inputName, " file\n");
     printLine("- writing the ", outputName, " file\n");
 
     TextReader input(std::move(*inputFile));
-    TextWriter output(std::move(*outputFile));
-    copyLocations(profile, input, output, offset);
+    copyLocations(profile, input, output.writer(), offset);
     const bool readComplete = !input.failed();
     input.file().close();
-    const bool writeComplete = output.close();
 
-    if (readComplete && writeComplete) {
-        printLine("- done\n\n");
-        return 1;
-    }
-    if (written) {
-        discardIncompleteOutput(outputName, *written);
-    }
     if (!readComplete) {
+        output.discard();
         printLine("Error, can not read the ", inputName, " ", profile.formatWord,
                   " file, aborting\n");
-    } else {
-        printLine("Error, can not write the ", outputName, " pts file, aborting\n");
+        return 0;
     }
-    return 0;
+    if (output.commit() != OutputFile::Commit::Done) {
+        printLine("Error, can not write the ", outputName, " pts file, aborting\n");
+        return 0;
+    }
+    printLine("- done\n\n");
+    return 1;
 }
 
 } // namespace talverin

@@ -14,8 +14,9 @@
 namespace talverin {
 
 // Converts the input to its end. Returns 1 on success; 0 after printing an error line when a file
-// cannot be opened, read or written, or the points file would be the input file itself. A points
-// file that could not be completed is removed.
+// cannot be opened, read or written, or the points file would be the input file itself. The
+// points file takes its name only when complete (see OutputFile): after a failure the name holds
+// what it held before.
 int convertEvents(const ConverterProfile& profile, const std::string& inputName,
                   const std::string& outputName, const NueOffset& offset);
 

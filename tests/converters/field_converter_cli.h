@@ -138,6 +138,7 @@ TEST_P(FieldConverterCli, ReportsFailuresWithItsFormatWord) {
     fs::create_directory(folder / in("folder"));
     fs::create_directory(folder / "taken.pts");
     fs::create_hard_link(folder / in("events"), folder / "hard.pts");
+    write("kept.pts", "an older points file\n");
     const MessageCase cases[] = {
         {{"block1"},
          "Error, can not find the " + in("block1") + " " + word + " file for reading, aborting\n",
@@ -159,6 +160,10 @@ TEST_P(FieldConverterCli, ReportsFailuresWithItsFormatWord) {
          progress(in("folder"), "folder.pts") + "Error, can not read the " + in("folder") + " " +
              word + " file, aborting\n",
          1},
+        {{"folder", "kept"},
+         progress(in("folder"), "kept.pts") + "Error, can not read the " + in("folder") + " " +
+             word + " file, aborting\n",
+         1},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(::testing::PrintToString(testCase.arguments));
@@ -169,6 +174,7 @@ TEST_P(FieldConverterCli, ReportsFailuresWithItsFormatWord) {
         EXPECT_FALSE(exists("block1.pts"));
         EXPECT_FALSE(exists("events.pts"));
         EXPECT_FALSE(exists("folder.pts"));
+        EXPECT_EQ(read("kept.pts"), "an older points file\n");
     }
 }
 

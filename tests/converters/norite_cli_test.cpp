@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -271,7 +272,9 @@ TEST_F(NoriteCli, RefusesToWriteOverItsInput) {
     }
 }
 
-TEST_F(NoriteCli, ReportsAReadErrorAndRemovesTheIncompleteFile) {
+// The points file takes its name only when complete: after a failed run the name holds what it
+// held before, nothing or the older file.
+TEST_F(NoriteCli, ReportsAReadErrorAndLeavesThePointsFileAsItWas) {
     // A folder opens for reading as a file does; its first read fails.
     fs::create_directory(folder / "folder.grc");
     ProgramRun result = run({"folder.grc"});
@@ -280,14 +283,27 @@ TEST_F(NoriteCli, ReportsAReadErrorAndRemovesTheIncompleteFile) {
                          "Error, can not read the folder.grc MP250 file, aborting\n"));
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_FALSE(exists("folder.pts"));
+
+    write("keep.pts", "keep\n");
+    ProgramRun kept = run({"folder.grc", "keep"});
+    EXPECT_EQ(kept.output, nativeText("\n" + progress("folder.grc", "keep.pts") +
+                                      "Error, can not read the folder.grc MP250 file, aborting\n"));
+    EXPECT_EQ(kept.exitStatus, 1);
+    EXPECT_EQ(read("keep.pts"), "keep\n");
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder.path())) {
+        left.push_back(entry.path().filename().string());
+    }
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"folder.grc", "keep.pts"}));
 }
 
 #ifndef _WIN32
 // Not on Windows: it has no limit on the size of a program's files and no device that fails every
 // write as /dev/full does (NUL takes everything), and Wine does not enforce the byte-range locks
-// that would make a write fail there. The removal itself is tested in
-// PlatformFile.DiscardRemovesOnlyTheFileThatWasWritten.
-TEST_F(NoriteCli, ReportsAWriteErrorAndRemovesTheIncompleteFile) {
+// that would make a write fail there. What a failure leaves is tested on every platform in
+// OutputFile.DiscardedLeavesTheOldFileOrNothing.
+TEST_F(NoriteCli, ReportsAWriteErrorAndLeavesNoIncompleteFile) {
     std::string events;
     for (int i = 0; i < 200; ++i) {
         events += kEventLine + "\n";

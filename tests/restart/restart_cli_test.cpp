@@ -309,7 +309,6 @@ TEST(RestartCli, NeverWritesToAnExistingEntry) {
         {"a folder",
          {"old", "new"},
          [](const Scene& s) { fs::create_directory(s.path("new.res")); }},
-        {"the old results file itself", {"new", "new"}, [](const Scene&) {}},
     };
 #ifdef _WIN32
     // Windows makes symbolic links only with a privilege (and neither MinGW's std::filesystem nor
@@ -338,6 +337,46 @@ TEST(RestartCli, NeverWritesToAnExistingEntry) {
         const auto before = scene.snapshot();
         ProgramRun result = scene.run(c.arguments);
         EXPECT_EQ(result.output, nativeText(alreadyExists("new.res")));
+        EXPECT_EQ(result.exitStatus, 1);
+        EXPECT_EQ(scene.snapshot(), before);
+    }
+}
+
+// Told that the new restart file already exists, a user would delete it; when that file is the
+// solved old results file itself, the refusal says so instead.
+TEST(RestartCli, RefusesTheOldResultsFileAsTheNewOne) {
+    struct OwnResultsCase {
+        std::string what;
+        std::vector<std::string> arguments;
+        std::function<void(const Scene&)> prepare;
+        std::string newName; // the restart file's name in the message
+    };
+    const auto nothing = [](const Scene&) {};
+    std::vector<OwnResultsCase> cases = {
+        {"the same name twice", {"solved", "solved"}, nothing, "solved.res"},
+        {"the old name with its extension", {"solved.res", "solved.tvm"}, nothing, "solved.res"},
+        {"a hard link to it",
+         {"solved", "new"},
+         [](const Scene& s) { fs::create_hard_link(s.path("solved.res"), s.path("new.res")); },
+         "new.res"},
+    };
+#ifdef _WIN32
+    cases.push_back({"the name in other letter case", {"solved", "SOLVED"}, nothing, "SOLVED.res"});
+#else
+    cases.push_back({"a symbolic link to it",
+                     {"solved", "new"},
+                     [](const Scene& s) { fs::create_symlink("solved.res", s.path("new.res")); },
+                     "new.res"});
+#endif
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene scene;
+        scene.write("solved.res", "* solved\n" + kDataLine + "\n");
+        c.prepare(scene);
+        const auto before = scene.snapshot();
+        ProgramRun result = scene.run(c.arguments);
+        EXPECT_EQ(result.output, nativeText("\nError, new restart file " + c.newName +
+                                            " is the old results file, aborting\n"));
         EXPECT_EQ(result.exitStatus, 1);
         EXPECT_EQ(scene.snapshot(), before);
     }
@@ -488,7 +527,7 @@ TEST(RestartCli, ReportsAnOldResultsFileThatCannotBeRead) {
 // Not on Windows: it has no limit on the size of a program's files, and Wine does not enforce the
 // byte-range locks that would make a write fail there. The library test
 // WriteRestartFile.RemovesAnIncompleteRestartFile makes the writes fail another way, everywhere.
-TEST(RestartCli, RemovesARestartFileThatCouldNotBeWritten) {
+TEST(RestartCli, LeavesNoRestartFileThatCouldNotBeWritten) {
     Scene scene;
     std::string oldResults = "* solved\n";
     for (int node = 0; node < 3000; ++node) {

@@ -74,7 +74,9 @@ TEST(CopyBoundaryResults, CopiesWholeLinesAcrossBlockBoundaries) {
 }
 
 // The writes fail here because the restart file's handle is open for reading only, which every
-// platform refuses; the program itself is run with a file-size limit in RestartCli.
+// platform refuses; the program itself is run with a file-size limit in RestartCli, and with
+// faults of every kind in the data-safety tests. Written directly (as where no temporary file can
+// be made), the incomplete file is removed.
 TEST(WriteRestartFile, RemovesAnIncompleteRestartFile) {
     ScratchFolder folder;
     const auto oldName = (folder / "old.res").string();
@@ -88,7 +90,8 @@ TEST(WriteRestartFile, RemovesAnIncompleteRestartFile) {
     auto newFileForReading = openForReading(newName);
     ASSERT_TRUE(oldFile && newFileForReading);
     OldResultsFile oldResultsFile{oldName, TextReader(std::move(*oldFile))};
-    NewResultsFile newResultsFile{newName, TextWriter(std::move(*newFileForReading))};
+    NewResultsFile newResultsFile{newName,
+                                  OutputFile::direct(newName, std::move(*newFileForReading))};
     EXPECT_FALSE(writeRestartFile(oldResultsFile, newResultsFile));
     EXPECT_FALSE(std::filesystem::exists(newName));
     EXPECT_EQ(readFileBytes(oldName), oldResults);

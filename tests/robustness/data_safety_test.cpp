@@ -6,6 +6,7 @@
 // The cases already run by the command-line tests of each program (tests/converters,
 // tests/restart) are not repeated here.
 #include "fault_run.h"
+#include "program_table.h"
 #include "support/program_run.h"
 
 #include <gtest/gtest.h>
@@ -25,73 +26,7 @@ using testing::Fault;
 using testing::ProgramRun;
 using testing::ScratchFolder;
 using testing::StandardOutput;
-
-// A converter and one event line of its format.
-struct Converter {
-    std::string name;
-    std::string program;
-    std::string extension;
-    std::string formatWord;
-    std::string eventLine;
-};
-
-const Converter kNorite{"norite", NORITE_PROGRAM, ".grc", "MP250",
-                        "  17  14:02:33.51    1250.5  2310.25  845   1.2  0.35"};
-const Converter kDacite{"dacite", DACITE_PROGRAM, ".spa", "spa",
-                        "word1 word2 0.5 10234.5 5120.75 1893.2 1 2 3 4 5 6 7 8"};
-const Converter kGneiss{"gneiss", GNEISS_PROGRAM, ".rdb", "rdb",
-                        "word1 word2 word3 10234.5 5120.75 1893.2 word7 2.5 17 word10"};
-const Converter* const kConverters[] = {&kNorite, &kDacite, &kGneiss};
-
-const std::string kRestart = RESTART_PROGRAM;
-const std::string kDataLine = "    12  1250.0  -845.0  2310.0  -12.5  -30.1  -18.7  2.4  -0.8";
-
-std::string progress(const std::string& input, const std::string& output) {
-    return "- reading the " + input + " file\n- writing the " + output + " file\n";
-}
-
-// A scratch folder with helpers to fill it and to describe what it holds.
-class Folder {
-public:
-    const fs::path& path() const { return folder_.path(); }
-    fs::path operator/(const std::string& name) const { return folder_ / name; }
-    void write(const std::string& name, const std::string& bytes) const {
-        testing::writeFileBytes(folder_ / name, bytes);
-    }
-    std::string read(const std::string& name) const {
-        return testing::readFileBytes(folder_ / name);
-    }
-    void link(const std::string& target, const std::string& name) const {
-        fs::create_symlink(target, folder_ / name);
-    }
-    // Every entry, sorted, with what it holds: a file's bytes, a link's target, or "folder".
-    std::vector<std::string> snapshot() const {
-        std::vector<std::string> described;
-        for (const auto& entry : fs::recursive_directory_iterator(folder_.path())) {
-            const auto name = fs::relative(entry.path(), folder_.path()).string();
-            const auto status = fs::symlink_status(entry.path());
-            if (fs::is_symlink(status)) {
-                described.push_back(name + " -> " + fs::read_symlink(entry.path()).string());
-            } else if (fs::is_directory(status)) {
-                described.push_back(name + " folder");
-            } else {
-                described.push_back(name + ": " + testing::readFileBytes(entry.path()));
-            }
-        }
-        std::sort(described.begin(), described.end());
-        return described;
-    }
-
-private:
-    ScratchFolder folder_;
-};
-
-ProgramRun run(const std::string& program, const std::vector<std::string>& arguments,
-               const Folder& folder, const Fault& fault = {}) {
-    ProgramRun result = testing::runWithFault(program, arguments, folder.path(), fault);
-    EXPECT_EQ(result.errors, "") << "the program wrote to standard error";
-    return result;
-}
+using namespace robustness;
 
 // --- Standard output that cannot be written -------------------------------------------------
 
@@ -185,7 +120,7 @@ TEST(OutputFailure, ConverterReportsAFullDeviceAndLeavesIt) {
     }
 }
 
-TEST(OutputFailure, ConverterRemovesAPointsFileItCouldNotComplete) {
+TEST(OutputFailure, ConverterLeavesNoPointsFileItCouldNotComplete) {
     for (const Converter* converter : {&kDacite, &kGneiss}) { // norite: its own tests
         const Converter& c = *converter;
         SCOPED_TRACE(c.name);
@@ -200,9 +135,9 @@ TEST(OutputFailure, ConverterRemovesAPointsFileItCouldNotComplete) {
     }
 }
 
-// A points file reached through a link is emptied, not removed: removing the link would leave
-// the half-written file behind it looking complete.
-TEST(OutputFailure, ConverterEmptiesAPointsFileReachedThroughALink) {
+// A points file reached through a link is written beside the link's target, which keeps its
+// bytes when the run fails; the link stays.
+TEST(OutputFailure, ConverterKeepsAPointsFileReachedThroughALink) {
     for (const Converter* converter : kConverters) {
         const Converter& c = *converter;
         SCOPED_TRACE(c.name);
@@ -211,13 +146,13 @@ TEST(OutputFailure, ConverterEmptiesAPointsFileReachedThroughALink) {
         fs::create_directory(folder / "results");
         folder.write("results/block.pts", "an older points file\n");
         folder.link("results/block.pts", "out.pts");
+        const auto before = folder.snapshot();
         ProgramRun result =
             run(c.program, {"big", "out"}, folder, {.fileSizeLimit = kFileSizeLimit});
         EXPECT_EQ(result.output, "\n" + progress("big" + c.extension, "out.pts") +
                                      "Error, can not write the out.pts pts file, aborting\n");
         EXPECT_EQ(result.exitStatus, 1);
-        EXPECT_EQ(folder.read("results/block.pts"), "");
-        EXPECT_EQ(fs::read_symlink(folder / "out.pts"), "results/block.pts");
+        EXPECT_EQ(folder.snapshot(), before);
     }
 }
 
@@ -338,6 +273,40 @@ TEST(Permissions, ConverterKeepsAReadOnlyPointsFileAndReportsWhatItCannotOpen) {
                             "Error, can not find the " + input + " " + c.formatWord +
                                 " file for reading, aborting\n"},
                        });
+    }
+}
+
+// Where no temporary file can be made (a folder the user may not write in) but the points file may
+// be written, it is written in place, as it always was; a failed run then empties it, since the
+// folder keeps its entry.
+TEST(Permissions, ConverterWritesInPlaceWhereNoTemporaryFileCanBeMade) {
+    for (const Converter* converter : kConverters) {
+        const Converter& c = *converter;
+        SCOPED_TRACE(c.name);
+        const UnprivilegedProgram copy(c.program);
+        Folder folder;
+        handOver(folder.path(), kOpenFolder);
+        folder.write("events" + c.extension, c.eventLine + "\n");
+        folder.write("big" + c.extension, manyEvents(c));
+        folder.write("events.pts", "an older points file\n");
+        handOver(folder / "events.pts", fs::perms::owner_read | fs::perms::owner_write);
+        handOver(folder.path(), kClosedFolder);
+
+        ProgramRun written = run(copy.path(), {"events"}, folder, {.unprivileged = true});
+        EXPECT_EQ(written.output,
+                  "\n" + progress("events" + c.extension, "events.pts") + "- done\n\n");
+        EXPECT_EQ(written.exitStatus, 0);
+        const std::string points = folder.read("events.pts");
+        EXPECT_EQ(std::count(points.begin(), points.end(), '\n'), 1) << points; // one event
+        const auto before = folder.snapshot();
+
+        ProgramRun failed = run(copy.path(), {"big", "events"}, folder,
+                                {.fileSizeLimit = kFileSizeLimit, .unprivileged = true});
+        EXPECT_EQ(failed.output, "\n" + progress("big" + c.extension, "events.pts") +
+                                     "Error, can not write the events.pts pts file, aborting\n");
+        EXPECT_EQ(failed.exitStatus, 1);
+        EXPECT_EQ(folder.read("events.pts"), "");
+        EXPECT_EQ(folder.snapshot().size(), before.size());
     }
 }
 
@@ -484,6 +453,7 @@ TEST(SameFile, NoriteNeverWritesOverAnInputNamedLikeAPointsFile) {
     }
 }
 
+// Refused with its own message: told that the file exists, a user would delete the solved results.
 TEST(SameFile, RestartNeverWritesOverTheOldResultsFileUnderAnotherName) {
     const std::pair<std::string, std::string> spellings[] = {
         {"./old", "./old.res"}, {"sub/../old", "sub/../old.res"},   {"alias/old", "alias/old.res"},
@@ -498,7 +468,7 @@ TEST(SameFile, RestartNeverWritesOverTheOldResultsFileUnderAnotherName) {
         const auto before = folder.snapshot();
         ProgramRun result = run(kRestart, spelled({"old", newName}, folder), folder);
         EXPECT_EQ(result.output, "\nError, new restart file " + spelled({restartName}, folder)[0] +
-                                     " already exists, delete this file\n");
+                                     " is the old results file, aborting\n");
         EXPECT_EQ(result.exitStatus, 1);
         EXPECT_EQ(folder.snapshot(), before);
     }

@@ -3,9 +3,11 @@
 #include "support/child_output.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <grp.h>
 #include <stdexcept>
+#include <string_view>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -16,9 +18,63 @@ namespace {
 constexpr int kSetupFailed = 125;
 constexpr int kExecFailed = 127;
 
+// The environment of the program: the tests' own, with the injected faults switched on.
+std::vector<std::string> environmentFor(const Fault& fault) {
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        if (!std::string_view(*entry).starts_with("ASAN_OPTIONS=")) { // given below
+            environment.emplace_back(*entry);
+        }
+    }
+    std::vector<std::string> injected;
+    if (fault.readLimit >= 0) {
+        injected.push_back("TALVERIN_FAULT_READ_LIMIT=" + std::to_string(fault.readLimit));
+    }
+    if (fault.closeFails) {
+        injected.emplace_back("TALVERIN_FAULT_CLOSE=1");
+    }
+    if (fault.placingFails) {
+        injected.emplace_back("TALVERIN_FAULT_PLACE=1");
+    }
+    if (fault.noUnnamedFiles) {
+        injected.emplace_back("TALVERIN_FAULT_NO_UNNAMED=1");
+    }
+    const char* options = std::getenv("ASAN_OPTIONS");
+    std::string sanitizerOptions = options ? options : "";
+    if (!injected.empty()) {
+        environment.insert(environment.end(), injected.begin(), injected.end());
+        environment.emplace_back("LD_PRELOAD=" FAULT_INJECTION_LIBRARY);
+        // The sanitizers' runtime would insist on being loaded first.
+        sanitizerOptions += ":verify_asan_link_order=0";
+    }
+    if (!sanitizerOptions.empty()) {
+        environment.push_back("ASAN_OPTIONS=" + sanitizerOptions);
+    }
+    return environment;
+}
+
+std::vector<char*> pointersTo(std::vector<std::string>& texts) {
+    std::vector<char*> pointers;
+    for (auto& text : texts) {
+        pointers.push_back(text.data());
+    }
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
 // Runs in the child between fork and exec: only async-signal-safe calls.
-[[noreturn]] void becomeProgram(char* const* argv, const char* folder, const Fault& fault,
-                                int outWrite, int errWrite) {
+[[noreturn]] void becomeProgram(char* const* argv, char* const* environment, const char* folder,
+                                const Fault& fault, int outWrite, int errWrite) {
+    // The interrupts take their default actions, whatever the tests were started with.
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+        std::signal(signal, SIG_DFL);
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (fault.ignoredSignal != 0) {
+        std::signal(fault.ignoredSignal, SIG_IGN);
+    }
     int nothing = ::open("/dev/null", O_RDONLY);
     if (nothing < 0 || ::dup2(nothing, STDIN_FILENO) < 0 || ::dup2(errWrite, STDERR_FILENO) < 0) {
         ::_exit(kSetupFailed);
@@ -57,7 +113,7 @@ constexpr int kExecFailed = 127;
             ::_exit(kSetupFailed);
         }
     }
-    ::execv(argv[0], argv);
+    ::execve(argv[0], argv, environment);
     ::_exit(kExecFailed);
 }
 
@@ -69,7 +125,8 @@ bool unprivilegedRunsChangeUser() {
 
 ProgramRun runWithFault(const std::filesystem::path& program,
                         const std::vector<std::string>& arguments,
-                        const std::filesystem::path& workingFolder, const Fault& fault) {
+                        const std::filesystem::path& workingFolder, const Fault& fault,
+                        const std::function<void(int processId)>& whileRunning) {
     int outPipe[2];
     int errPipe[2];
     if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) {
@@ -77,11 +134,9 @@ ProgramRun runWithFault(const std::filesystem::path& program,
     }
     std::vector<std::string> copies{program.string()};
     copies.insert(copies.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (auto& argument : copies) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
+    std::vector<char*> argv = pointersTo(copies);
+    std::vector<std::string> environment = environmentFor(fault);
+    std::vector<char*> envp = pointersTo(environment);
     const std::string folder = workingFolder.string();
 
     pid_t child = ::fork();
@@ -89,10 +144,13 @@ ProgramRun runWithFault(const std::filesystem::path& program,
         throw std::runtime_error("fork failed");
     }
     if (child == 0) {
-        becomeProgram(argv.data(), folder.c_str(), fault, outPipe[1], errPipe[1]);
+        becomeProgram(argv.data(), envp.data(), folder.c_str(), fault, outPipe[1], errPipe[1]);
     }
     ::close(outPipe[1]);
     ::close(errPipe[1]);
+    if (whileRunning) {
+        whileRunning(child);
+    }
 
     ProgramRun run = collectChildOutput(child, outPipe[0], errPipe[0]);
     if (run.exitStatus == kSetupFailed || run.exitStatus == kExecFailed) {

@@ -1,11 +1,13 @@
 // Runs a built program with a fault arranged around it: standard output that cannot be written, a
-// limit on the size of the files it writes, or the identity of an unprivileged user, so that the
-// file permissions it meets are enforced even when the tests run as root.
+// limit on the size of the files it writes, the identity of an unprivileged user, so that the file
+// permissions it meets are enforced even when the tests run as root, or failures injected into
+// its system calls (fault_injection.cpp).
 #pragma once
 
 #include "support/program_run.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,13 +27,26 @@ struct Fault {
     // Runs the program as the unprivileged user and group 65534 (nobody) when the tests run as
     // root; otherwise the tests' own user already meets the permissions.
     bool unprivileged = false;
+    // Injected: reads of files fail once this many bytes have been read (when not negative).
+    long readLimit = -1;
+    // Injected: closing a file written reports an error; renaming and linking fail.
+    bool closeFails = false;
+    bool placingFails = false;
+    // Injected: the file system offers no unnamed files (O_TMPFILE), so that temporary files have
+    // names from the start.
+    bool noUnnamedFiles = false;
+    // The program starts with this signal ignored, as under nohup (when not 0).
+    int ignoredSignal = 0;
 };
 
-// Runs `program` with `arguments` in `workingFolder` under `fault`, standard input empty. Standard
-// output is empty in the run unless it is captured.
+// Runs `program` with `arguments` in `workingFolder` under `fault`, standard input empty, and
+// waits for its end. Standard output is empty in the run unless it is captured. `whileRunning`,
+// when given, is called with the program's process id once it has started; it may signal the
+// program, and must leave it to end.
 ProgramRun runWithFault(const std::filesystem::path& program,
                         const std::vector<std::string>& arguments,
-                        const std::filesystem::path& workingFolder, const Fault& fault);
+                        const std::filesystem::path& workingFolder, const Fault& fault,
+                        const std::function<void(int processId)>& whileRunning = {});
 
 // The numeric user and group that unprivileged runs take.
 inline constexpr unsigned kUnprivilegedId = 65534;

@@ -10,6 +10,7 @@ namespace talverin::testing {
 
 struct ProgramRun {
     int exitStatus = -1; // the status the program ended with; -1 when it did not end normally
+    int signal = 0;      // POSIX: the signal that ended it, 0 when it ended by itself
     std::string output;  // everything it wrote to standard output
     std::string errors;  // everything it wrote to standard error
 };

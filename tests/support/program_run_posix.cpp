@@ -49,6 +49,7 @@ ProgramRun collectChildOutput(pid_t child, int outRead, int errRead) {
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return run;
 }
 

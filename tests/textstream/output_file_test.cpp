@@ -1,0 +1,131 @@
+// Outputs that take their names only when complete, on every platform: until the commit the name
+// holds what it held, a discard leaves it so, and nothing else is left in the folder.
+#include "textstream/output_file.h"
+
+#include "support/program_run.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace talverin {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::readFileBytes;
+using testing::ScratchFolder;
+using testing::utf8Text;
+using testing::writeFileBytes;
+
+std::vector<std::string> entries(const ScratchFolder& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder.path())) {
+        names.push_back(utf8Text(entry.path().filename()));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+OutputFile openedFor(const std::string& name, Placing placing) {
+    OutputFile::Opening opening = OutputFile::open(name, placing);
+    EXPECT_EQ(opening.outcome, CreateOutcome::Created);
+    if (!opening.file) {
+        throw std::runtime_error("cannot open " + name);
+    }
+    return std::move(*opening.file);
+}
+
+TEST(OutputFile, ReplacesTheOldFileOnlyWhenCommitted) {
+    ScratchFolder folder;
+    const std::string name = utf8Text(folder / "out.pts");
+    writeFileBytes(folder / "out.pts", "old");
+    OutputFile output = openedFor(name, Placing::Replace);
+    output.writer().write("new");
+    EXPECT_EQ(readFileBytes(folder / "out.pts"), "old");
+    EXPECT_EQ(output.commit(), OutputFile::Commit::Done);
+    EXPECT_EQ(readFileBytes(folder / "out.pts"), "new");
+    EXPECT_EQ(entries(folder), std::vector<std::string>{"out.pts"});
+}
+
+TEST(OutputFile, DiscardedLeavesTheOldFileOrNothing) {
+    ScratchFolder folder;
+    writeFileBytes(folder / "old.pts", "old");
+    for (const std::string file : {"old.pts", "new.pts"}) {
+        SCOPED_TRACE(file);
+        OutputFile output = openedFor(utf8Text(folder / file), Placing::Replace);
+        output.writer().write("half written");
+        output.discard();
+        EXPECT_EQ(entries(folder), std::vector<std::string>{"old.pts"});
+        EXPECT_EQ(readFileBytes(folder / "old.pts"), "old");
+    }
+    {
+        OutputFile dropped = openedFor(utf8Text(folder / "old.pts"), Placing::Replace);
+        dropped.writer().write("never committed");
+    }
+    EXPECT_EQ(entries(folder), std::vector<std::string>{"old.pts"});
+    EXPECT_EQ(readFileBytes(folder / "old.pts"), "old");
+}
+
+// A hard link is another name of the old file: it keeps the old content.
+TEST(OutputFile, GivesTheNewFileToTheOutputNameOnly) {
+    ScratchFolder folder;
+    writeFileBytes(folder / "out.pts", "old");
+    fs::create_hard_link(folder / "out.pts", folder / "other.pts");
+    OutputFile output = openedFor(utf8Text(folder / "out.pts"), Placing::Replace);
+    output.writer().write("new");
+    EXPECT_EQ(output.commit(), OutputFile::Commit::Done);
+    EXPECT_EQ(readFileBytes(folder / "out.pts"), "new");
+    EXPECT_EQ(readFileBytes(folder / "other.pts"), "old");
+}
+
+TEST(OutputFile, NeverReplacesAnEntryThatAppearedMeanwhile) {
+    ScratchFolder folder;
+    const std::string name = utf8Text(folder / "new.res");
+    OutputFile output = openedFor(name, Placing::NeverReplace);
+    output.writer().write("restart file");
+    writeFileBytes(folder / "new.res", "someone else's");
+    EXPECT_EQ(output.commit(), OutputFile::Commit::NameTaken);
+    EXPECT_EQ(readFileBytes(folder / "new.res"), "someone else's");
+    EXPECT_EQ(entries(folder), std::vector<std::string>{"new.res"});
+
+    EXPECT_EQ(OutputFile::open(name, Placing::NeverReplace).outcome, CreateOutcome::AlreadyExists);
+    const std::string other = utf8Text(folder / "other.res");
+    OutputFile placed = openedFor(other, Placing::NeverReplace);
+    placed.writer().write("restart file");
+    EXPECT_EQ(placed.commit(), OutputFile::Commit::Done);
+    EXPECT_EQ(readFileBytes(folder / "other.res"), "restart file");
+}
+
+// The temporary file's name is cut to fit where the output's own name is long; names beyond
+// ASCII are kept whole.
+TEST(OutputFile, PlacesOutputsOfLongAndNonAsciiNames) {
+    ScratchFolder folder;
+    const std::string longName = std::string(120, 'L') + "東区" + std::string(120, 'M') + ".pts";
+    for (const std::string& file : {longName, std::string("Grube_Süd.pts")}) {
+        OutputFile output = openedFor(utf8Text(folder / file), Placing::Replace);
+        output.writer().write("points");
+        EXPECT_EQ(output.commit(), OutputFile::Commit::Done);
+        EXPECT_EQ(readFileBytes(folder / file), "points");
+    }
+    EXPECT_EQ(entries(folder).size(), 2u);
+}
+
+TEST(OutputFile, ReportsAnOutputThatCannotBeOpened) {
+    ScratchFolder folder;
+    fs::create_directory(folder / "taken.pts");
+    EXPECT_EQ(OutputFile::open(utf8Text(folder / "taken.pts"), Placing::Replace).outcome,
+              CreateOutcome::Failed);
+    EXPECT_EQ(OutputFile::open(utf8Text(folder / "missing" / "out.pts"), Placing::Replace).outcome,
+              CreateOutcome::Failed);
+    EXPECT_EQ(
+        OutputFile::open(utf8Text(folder / "missing" / "new.res"), Placing::NeverReplace).outcome,
+        CreateOutcome::Failed);
+    EXPECT_EQ(entries(folder), std::vector<std::string>{"taken.pts"});
+}
+
+} // namespace
+} // namespace talverin
