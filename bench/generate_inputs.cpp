@@ -383,6 +383,7 @@ std::string variedCoordinate(Random& random, const CoordinateMix& mix) {
     return bench::variedNumberText(random, bench::coordinateShape(random, mix, 1, 9));
 }
 
+// One of the choices, each as likely as the others.
 template <std::size_t N>
 std::string pick(Random& random, const std::string_view (&choices)[N]) {
     return std::string(choices[random.between(0, static_cast<int>(N) - 1)]);

@@ -296,8 +296,8 @@ def named_paths(items):
 
 
 def cp_command(work):
-    """coreutils cp, told not to share the file's blocks where it can be (--reflink=never), so
-    that it copies the bytes as the others must."""
+    """coreutils cp, told never to share the file's blocks (--reflink=never, where it knows the
+    option), so that it copies the bytes as the others must."""
     cp = shutil.which("cp")
     if cp is None:
         raise BenchError("cp not found")
