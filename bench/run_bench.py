@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
-"""Benchmarks the package's programs and prints one table.
+"""Benchmarks the package's programs and prints the tables.
 
-Generates deterministic inputs (MP250, SPA, RDB event files and a solved results file; 10 MB and a
-large size) in a temporary folder, then runs, in interleaved rounds, the read floor, the classic C
-stdio version of each conversion and the package's program on the large inputs, and restart
-against the read floor. Speed figures are ratios taken within each round, then the median over the
-rounds. Where valgrind is present, callgrind counts the instructions of each program on the 10 MB
-inputs. Peak resident memory comes from the rusage of each ended process (bench_measure).
+Generates deterministic inputs in a temporary folder: for each event format (MP250, SPA, RDB) a
+typical file, a varied one and one of passed-over lines only; solved results files of typical and of
+six-byte lines; each of 10 MB and of a large size. Checks every program's output on the 10 MB
+inputs, then runs, in interleaved rounds on the large inputs, each program right after its
+references: the read floor and the classic C stdio version of each conversion; for restart the
+read floor, the block copy and cp. Speed figures are ratios taken within each round, then the
+median over the rounds. Where valgrind is present, callgrind counts the instructions of each
+converter and its stdio version on the 10 MB inputs. Peak resident memory comes from the rusage of
+each ended process (bench_measure).
 
 Run by the run-bench target (cmake --workflow --preset bench); see bench/README.md. Environment
 variables, when set, take the place of the options: TALVERIN_BENCH_LARGE_MB, TALVERIN_BENCH_ROUNDS;
@@ -22,15 +25,17 @@ import subprocess
 import sys
 import tempfile
 import time
+from concurrent.futures import ThreadPoolExecutor
 from dataclasses import dataclass, field
+from typing import Callable
 
 MB = 1_000_000
 SMALL_MB = 10
 KIB_PER_MIB = 1024
+# Generating inputs and counting instructions give the same result however busy the machine is,
+# so they run side by side; nothing that is timed does.
+SIDE_BY_SIDE = 6
 
-SPEED_TARGET = 8.0  # times the stdio baseline's speed
-INSTRUCTION_TARGET = 8.0  # times fewer instructions than the stdio baseline
-FLOOR_TARGET = 50.0  # percent of the read floor's throughput, for restart
 MEMORY_LIMIT_KIB = 8 * KIB_PER_MIB
 # Peaks of the two sizes count as the same when they differ by no more than 64 pages. The kernel
 # keeps its resident-page counts per processor and adds them up in batches, so a peak read back
@@ -40,25 +45,139 @@ MEMORY_LIMIT_KIB = 8 * KIB_PER_MIB
 MEMORY_SAME_KIB = 256
 PEAK_RUNS_SMALL = 5
 
-
-@dataclass
-class Format:
-    name: str  # as the table shows it
-    kind: str  # as bench_generate names it
-    extension: str
-    program: str
-
-
-CONVERSIONS = [
-    Format("MP250", "mp250", ".grc", "norite"),
-    Format("SPA", "spa", ".spa", "dacite"),
-    Format("RDB", "rdb", ".rdb", "gneiss"),
-]
-RESULTS = Format("results", "res", ".res", "restart")
+OURS = "ours"
+READ_FLOOR = "read floor"
+STDIO = "stdio"
+BLOCK_COPY = "block copy"
+CP = "cp"
 
 
 class BenchError(Exception):
     pass
+
+
+# ---- What is measured: formats, shapes of input, targets
+
+
+@dataclass(frozen=True)
+class Speed:
+    """Our program at least `least` times as fast as `reference`, in the same rounds."""
+
+    reference: str
+    least: float
+    percent: bool = False  # shown as a share of the reference's throughput
+
+    def verdict(self, row):
+        ratio = row.speed_ratio(OURS, self.reference)
+        if self.percent:
+            return (f"{100 * ratio:.0f}% of the {self.reference}'s throughput "
+                    f"(target >= {100 * self.least:.0f}%)", ratio >= self.least)
+        return (f"{ratio:.1f}x the speed of the {self.reference} baseline "
+                f"(target >= {self.least:g}x)", ratio >= self.least)
+
+
+@dataclass(frozen=True)
+class Instructions:
+    """At least `fewer` times fewer instructions than the stdio baseline, by callgrind."""
+
+    fewer: float
+
+    def verdict(self, row):
+        if row.instructions is None:
+            return "instructions not counted (valgrind not found)", False
+        ratio = row.instruction_ratio()
+        return (f"{ratio:.1f}x fewer instructions than the stdio baseline "
+                f"(target >= {self.fewer:g}x)", ratio >= self.fewer)
+
+
+@dataclass(frozen=True)
+class Throughput:
+    """At least `least` MB/s on the large input, from the median time."""
+
+    least: float
+
+    def verdict(self, row):
+        speed = row.throughput(OURS)
+        return f"{speed:.0f} MB/s (target >= {self.least:g} MB/s)", speed >= self.least
+
+
+@dataclass(frozen=True)
+class Shape:
+    """One kind of input that bench_generate writes for a format, and what is measured on it."""
+
+    name: str  # as bench_generate names it
+    title: str  # as the tables show it
+    references: tuple  # the jobs timed right before ours in each round
+    targets: tuple
+    size_share: float = 1.0  # of the 10 MB and the large size
+    counted: bool = False  # instructions counted, ours against the stdio baseline
+
+
+BASELINE_TARGETS = (Instructions(12.0), Speed(STDIO, 10.0))
+CONVERTER_SHAPES = (
+    Shape("typical", "typical", (READ_FLOOR, STDIO), BASELINE_TARGETS, counted=True),
+    Shape("varied", "varied", (READ_FLOOR, STDIO), BASELINE_TARGETS, counted=True),
+    Shape("passed-over", "passed-over lines", (READ_FLOOR,), (Throughput(1000.0),)),
+)
+COPY_REFERENCES = (READ_FLOOR, BLOCK_COPY, CP)
+RESULTS_SHAPES = (
+    Shape("typical", "typical", COPY_REFERENCES, (Speed(BLOCK_COPY, 0.95, percent=True),)),
+    # 30 million six-byte lines at the default large size of 200 MB
+    Shape("short-lines", "six-byte lines", COPY_REFERENCES, (Speed(BLOCK_COPY, 0.90, percent=True),),
+          size_share=0.9),
+)
+
+
+@dataclass(frozen=True)
+class Format:
+    name: str  # as the tables show it
+    kind: str  # as bench_generate names it
+    extension: str
+    program: str
+    shapes: tuple
+
+    @property
+    def converter(self):
+        return self.program != "restart"
+
+
+FORMATS = (
+    Format("MP250", "mp250", ".grc", "norite", CONVERTER_SHAPES),
+    Format("SPA", "spa", ".spa", "dacite", CONVERTER_SHAPES),
+    Format("RDB", "rdb", ".rdb", "gneiss", CONVERTER_SHAPES),
+    Format("results", "res", ".res", "restart", RESULTS_SHAPES),
+)
+
+
+@dataclass
+class Row:
+    """One program on one shape of input: the measurements of one line of a table."""
+
+    fmt: Format
+    shape: Shape
+    input_bytes: int = 0  # of the large input
+    times: dict = field(default_factory=dict)  # seconds per round, by job: OURS and each reference
+    peak_small_kib: int = 0
+    peak_large_kib: int = 0
+    instructions: dict = None  # by job: OURS and STDIO
+    output_check: str = ""
+
+    @property
+    def label(self):
+        return f"{self.fmt.program}, {self.shape.title}"
+
+    def speed_ratio(self, faster, slower):
+        """How many times as fast `faster` ran as `slower`: the median of the per-round ratios."""
+        return statistics.median(s / f for f, s in zip(self.times[faster], self.times[slower]))
+
+    def throughput(self, job):
+        return self.input_bytes / statistics.median(self.times[job]) / MB
+
+    def instruction_ratio(self):
+        return self.instructions[STDIO] / self.instructions[OURS]
+
+
+# ---- Running jobs
 
 
 @dataclass
@@ -75,28 +194,6 @@ class Job:
     title: str
     argv: list
     output: str = None
-
-
-@dataclass
-class Row:
-    program: str
-    input_name: str
-    restart: bool = False  # measured against the read floor, not a stdio baseline
-    missing: bool = False
-    input_bytes: int = 0
-    times: list = field(default_factory=list)  # ours, per round
-    ratios: list = field(default_factory=list)  # per round: baseline/ours, or floor/ours in %
-    baseline_times: list = field(default_factory=list)
-    floor_times: list = field(default_factory=list)
-    copy_times: list = field(default_factory=list)  # restart's row: the block copy
-    copy_ratios: list = field(default_factory=list)  # floor/copy in %, per round
-    write_times: list = field(default_factory=list)  # restart's row: the write floor
-    bound_ratios: list = field(default_factory=list)  # floor/(floor+write) in %, per round
-    peak_small_kib: int = 0
-    peak_large_kib: int = 0
-    instructions: int = None
-    baseline_instructions: int = None
-    output_check: str = ""
 
 
 class Bench:
@@ -154,6 +251,15 @@ def remove_if_present(name):
         pass
 
 
+def side_by_side(work, items):
+    """work(item) for every item, several at a time; the results in the order of the items."""
+    with ThreadPoolExecutor(max_workers=SIDE_BY_SIDE) as pool:
+        return list(pool.map(work, items))
+
+
+# ---- Options
+
+
 def environment_override(name, value, convert):
     text = os.environ.get(name)
     return convert(text) if text else value
@@ -164,7 +270,6 @@ def parse_options():
     parser.add_argument("--generate", required=True)
     parser.add_argument("--measure", required=True)
     parser.add_argument("--read-floor", required=True)
-    parser.add_argument("--write-floor", required=True)
     parser.add_argument("--baseline", action="append", default=[], metavar="FORMAT=PATH")
     parser.add_argument("--program", action="append", default=[], metavar="NAME=PATH")
     parser.add_argument("--large-mb", type=float, default=200)
@@ -177,7 +282,7 @@ def parse_options():
     if options.rounds < 1 or options.large_mb <= 0:
         parser.error("the rounds and the large size must be positive")
     # The programs run in the work folder: every path must hold from there.
-    for tool in ("generate", "measure", "read_floor", "write_floor"):
+    for tool in ("generate", "measure", "read_floor"):
         setattr(options, tool, os.path.abspath(getattr(options, tool)))
     options.baselines = named_paths(options.baseline)
     options.programs = named_paths(options.program)
@@ -190,58 +295,87 @@ def named_paths(items):
     return {name: os.path.abspath(path) for name, path in pairs}
 
 
+def cp_command(work):
+    """coreutils cp, told never to share the file's blocks (--reflink=never, where it knows the
+    option), so that it copies the bytes as the others must."""
+    cp = shutil.which("cp")
+    if cp is None:
+        raise BenchError("cp not found")
+    probe = os.path.join(work, "cp-probe")
+    with open(probe, "w", encoding="ascii") as out:
+        out.write("probe\n")
+    done = subprocess.run([cp, "--reflink=never", probe, probe + ".copy"],
+                          stderr=subprocess.DEVNULL, check=False)
+    remove_if_present(probe)
+    remove_if_present(probe + ".copy")
+    return [os.path.abspath(cp)] + (["--reflink=never"] if done.returncode == 0 else [])
+
+
+# ---- Inputs and jobs
+
+
 def size_label(megabytes):
     return f"{megabytes:g}MB"
 
 
-def generate_inputs(bench, formats, sizes):
-    for fmt in formats:
-        for megabytes in sizes:
-            name = f"{fmt.kind}_{size_label(megabytes)}{fmt.extension}"
-            start = time.perf_counter()
-            subprocess.run(
-                [bench.options.generate, fmt.kind, f"{megabytes:g}", str(bench.options.seed),
-                 bench.path(name)],
-                check=True,
-            )
-            print(f"  generated {name}: {os.path.getsize(bench.path(name)) / MB:.1f} MB "
-                  f"in {time.perf_counter() - start:.1f} s")
+@dataclass(frozen=True)
+class Input:
+    fmt: Format
+    shape: Shape
+    megabytes: float  # as asked for, before the shape's share
+
+    @property
+    def stem(self):
+        return f"{self.fmt.kind}_{self.shape.name}_{size_label(self.megabytes)}"
+
+    @property
+    def name(self):
+        return self.stem + self.fmt.extension
 
 
-def input_name(fmt, megabytes):
-    return f"{fmt.kind}_{size_label(megabytes)}{fmt.extension}"
+def generate(bench, source):
+    start = time.perf_counter()
+    size = source.megabytes * source.shape.size_share
+    subprocess.run([bench.options.generate, source.fmt.kind, source.shape.name, f"{size:g}",
+                    str(bench.options.seed), bench.path(source.name)], check=True)
+    return (f"  generated {source.name}: {os.path.getsize(bench.path(source.name)) / MB:.1f} MB "
+            f"in {time.perf_counter() - start:.1f} s")
 
 
-def floor_job(fmt, megabytes, options):
-    return Job("read floor", [options.read_floor, input_name(fmt, megabytes)])
+def floor_job(options, source):
+    return Job(READ_FLOOR, [options.read_floor, source.name])
 
 
-def baseline_job(fmt, megabytes, options):
-    out = f"{fmt.kind}_{size_label(megabytes)}_stdio.pts"
-    return Job(f"stdio {fmt.name}", [options.baselines[fmt.name], input_name(fmt, megabytes), out],
+def stdio_job(options, source):
+    out = f"{source.stem}_stdio.pts"
+    return Job(f"stdio {source.fmt.name}", [options.baselines[source.fmt.name], source.name, out],
                out)
 
 
-def copy_job(fmt, megabytes, options):
-    out = f"{fmt.kind}_{size_label(megabytes)}_copy{fmt.extension}"
-    return Job("block copy", [options.read_floor, input_name(fmt, megabytes), out], out)
+def block_copy_job(options, source):
+    out = f"{source.stem}_copy{source.fmt.extension}"
+    return Job(BLOCK_COPY, [options.read_floor, source.name, out], out)
 
 
-def write_job(fmt, megabytes, options, size):
-    """Writes `size` bytes, as many as the input holds, into a new file, reading nothing."""
-    out = f"{fmt.kind}_{size_label(megabytes)}_written{fmt.extension}"
-    return Job("write floor", [options.write_floor, str(size), out], out)
+def cp_job(options, source):
+    out = f"{source.stem}_cp{source.fmt.extension}"
+    return Job(CP, [*options.cp, source.name, out], out)
 
 
-def program_job(fmt, megabytes, options):
-    if fmt is RESULTS:
+REFERENCE_JOBS = {READ_FLOOR: floor_job, STDIO: stdio_job, BLOCK_COPY: block_copy_job, CP: cp_job}
+
+
+def program_job(options, source):
+    program = options.programs[source.fmt.program]
+    if not source.fmt.converter:
         # restart old new: reads old.res, creates new.res
-        label = size_label(megabytes)
-        old = input_name(fmt, megabytes)[: -len(fmt.extension)]
-        return Job("restart", [options.programs["restart"], old, f"new_{label}"],
-                   f"new_{label}.res")
-    out = f"{fmt.kind}_{size_label(megabytes)}_{fmt.program}.pts"
-    return Job(fmt.program, [options.programs[fmt.program], input_name(fmt, megabytes), out], out)
+        return Job("restart", [program, source.stem, f"new_{source.stem}"],
+                   f"new_{source.stem}{source.fmt.extension}")
+    out = f"{source.stem}_{source.fmt.program}.pts"
+    return Job(source.fmt.program, [program, source.name, out], out)
+
+
+# ---- Checking the outputs
 
 
 def first_difference(ours, theirs):
@@ -264,249 +398,290 @@ def same_bytes(name_a, name_b):
                 return True
 
 
-def check_conversion(bench, fmt, row):
+def check_conversion(bench, source):
     """Our points file must be the stdio baseline's, byte for byte."""
-    ours = program_job(fmt, SMALL_MB, bench.options)
-    theirs = baseline_job(fmt, SMALL_MB, bench.options)
+    ours = program_job(bench.options, source)
+    theirs = stdio_job(bench.options, source)
     bench.measure(ours)
     bench.measure(theirs)
     if same_bytes(bench.path(ours.output), bench.path(theirs.output)):
-        row.output_check = "same bytes as the stdio baseline"
-    else:
-        row.output_check = "DIFFERS from the stdio baseline: " + first_difference(
-            bench.path(ours.output), bench.path(theirs.output))
+        return "same bytes as the stdio baseline"
+    return "DIFFERS from the stdio baseline: " + first_difference(bench.path(ours.output),
+                                                                  bench.path(theirs.output))
 
 
-def check_restart(bench, row):
-    """The new file must be a comment block followed by exactly the old file's boundary results:
-    its first run of data lines after the leading comment lines."""
-    job = program_job(RESULTS, SMALL_MB, bench.options)
-    bench.measure(job)
-    with open(bench.path(input_name(RESULTS, SMALL_MB)), "rb") as old:
-        lines = iter(old)
-        boundary = []
-        for line in lines:
-            if not line.startswith(b"*"):
-                boundary.append(line)
+def boundary_results(lines):
+    """The first run of data lines after the leading comment lines."""
+    boundary = []
+    for line in lines:
+        if line.startswith(b"*"):
+            if boundary:
                 break
-        for line in lines:
-            if line.startswith(b"*"):
-                break
+        else:
             boundary.append(line)
+    return boundary
+
+
+def check_restart(bench, source):
+    """The new file must be a comment block followed by exactly the old file's boundary results."""
+    job = program_job(bench.options, source)
+    bench.measure(job)
+    with open(bench.path(source.name), "rb") as old:
+        boundary = boundary_results(old)
     with open(bench.path(job.output), "rb") as new:
         written = new.readlines()
     head = 0
     while head < len(written) and written[head].startswith(b"*"):
         head += 1
     if head > 0 and written[head:] == boundary:
-        row.output_check = f"comment block, then the {len(boundary)} boundary-result lines"
-    else:
-        row.output_check = "DIFFERS from the old file's boundary results"
+        return f"comment block, then the {len(boundary)} boundary-result lines"
+    return "DIFFERS from the old file's boundary results"
 
 
-def peak_of(bench, job, runs):
-    return max(bench.measure(job).peak_kib for _ in range(runs))
+def check_outputs(bench, rows):
+    for row in rows:
+        source = Input(row.fmt, row.shape, SMALL_MB)
+        check = check_conversion if row.fmt.converter else check_restart
+        row.output_check = check(bench, source)
+        job = program_job(bench.options, source)
+        row.peak_small_kib = max(bench.measure(job).peak_kib for _ in range(PEAK_RUNS_SMALL))
 
 
-def run_rounds(bench, rows, formats, large_mb):
-    """Each round runs, for every format, the read floor, then the stdio baseline (for restart: the
-    block copy), then our program, one right after the other."""
-    options = bench.options
-    plans = []
-    for fmt in formats:
-        row = rows[fmt.program]
-        if row.missing:
-            continue
-        second = copy_job if fmt is RESULTS else baseline_job
-        write = write_job(fmt, large_mb, options, row.input_bytes) if fmt is RESULTS else None
-        plans.append((row, floor_job(fmt, large_mb, options), second(fmt, large_mb, options),
-                      write, program_job(fmt, large_mb, options)))
-    # One round to warm the caches; only its peaks count.
-    for row, floor, second, write, ours in plans:
-        bench.measure(floor)
-        bench.measure(second)
-        if write:
-            bench.measure(write)
-        row.peak_large_kib = bench.measure(ours).peak_kib
-    for number in range(1, options.rounds + 1):
+# ---- Timing and counting
+
+
+@dataclass
+class Plan:
+    """The jobs of one row in one round: its references, then ours."""
+
+    row: Row
+    jobs: list  # (title, Job)
+
+
+def plan_of(options, row):
+    source = Input(row.fmt, row.shape, options.large_mb)
+    jobs = [(title, REFERENCE_JOBS[title](options, source)) for title in row.shape.references]
+    return Plan(row, jobs + [(OURS, program_job(options, source))])
+
+
+def run_rounds(bench, rows):
+    """Each round runs, for every row, its references and then our program, one right after the
+    other. One round first warms the caches; only its peaks count."""
+    plans = [plan_of(bench.options, row) for row in rows]
+    for plan in plans:
+        for title, job in plan.jobs:
+            run = bench.measure(job)
+            if title == OURS:
+                plan.row.peak_large_kib = run.peak_kib
+    for number in range(1, bench.options.rounds + 1):
         start = time.perf_counter()
-        for row, floor, second, write, ours in plans:
-            floor_run = bench.measure(floor)
-            second_run = bench.measure(second)
-            write_run = bench.measure(write) if write else None
-            our_run = bench.measure(ours)
-            row.floor_times.append(floor_run.seconds)
-            row.times.append(our_run.seconds)
-            row.peak_large_kib = max(row.peak_large_kib, our_run.peak_kib)
-            if row.restart:
-                row.copy_times.append(second_run.seconds)
-                row.copy_ratios.append(100.0 * floor_run.seconds / second_run.seconds)
-                row.write_times.append(write_run.seconds)
-                row.bound_ratios.append(
-                    100.0 * floor_run.seconds / (floor_run.seconds + write_run.seconds))
-                row.ratios.append(100.0 * floor_run.seconds / our_run.seconds)
-            else:
-                row.baseline_times.append(second_run.seconds)
-                row.ratios.append(second_run.seconds / our_run.seconds)
-        print(f"  round {number}/{options.rounds}: {time.perf_counter() - start:.1f} s")
+        for plan in plans:
+            for title, job in plan.jobs:
+                run = bench.measure(job)
+                plan.row.times.setdefault(title, []).append(run.seconds)
+                if title == OURS:
+                    plan.row.peak_large_kib = max(plan.row.peak_large_kib, run.peak_kib)
+        print(f"  round {number}/{bench.options.rounds}: {time.perf_counter() - start:.1f} s")
+
+
+def count_row_instructions(bench, rows):
+    counted = [row for row in rows if row.shape.counted]
+    work = []
+    for row in counted:
+        source = Input(row.fmt, row.shape, SMALL_MB)
+        work.append((stdio_job(bench.options, source), f"stdio_{row.fmt.kind}.{row.shape.name}"))
+        work.append((program_job(bench.options, source), f"{row.fmt.program}.{row.shape.name}"))
+    counts = side_by_side(lambda item: bench.count_instructions(*item), work)
+    for number, row in enumerate(counted):
+        row.instructions = {STDIO: counts[2 * number], OURS: counts[2 * number + 1]}
+        print(f"  {row.label}: {row.instructions[OURS]:,} instructions, stdio baseline "
+              f"{row.instructions[STDIO]:,}")
+
+
+# ---- The tables and the verdicts
 
 
 def mib(kib):
     return f"{kib / KIB_PER_MIB:.1f} MiB"
 
 
-def throughput(row, times):
-    return row.input_bytes / statistics.median(times) / MB
+@dataclass(frozen=True)
+class Column:
+    title: str
+    cell: Callable  # Row -> str
+    numeric: bool = True
 
 
-def table_lines(rows, options, valgrind):
-    large = size_label(options.large_mb)
-    lines = [
-        f"| program | input | MB/s | x baseline | instructions: baseline / ours "
-        f"| peak RSS {size_label(SMALL_MB)} | peak RSS {large} | stdio baseline MB/s "
-        f"| read floor MB/s |",
-        "|---|---|---:|---:|---:|---:|---:|---:|---:|",
-    ]
-    for row in rows.values():
-        if row.missing:
-            lines.append(f"| {row.program} | {row.input_name} | missing: not built in this "
-                         f"tree | | | | | | |")
-            continue
-        restart = row.restart
-        ratio = statistics.median(row.ratios)
-        speed = f"{ratio:.0f}% of read floor" if restart else f"{ratio:.1f}x"
-        if restart or not valgrind:
-            instructions = "-" if restart else "no valgrind"
-        else:
-            instructions = f"{row.baseline_instructions / row.instructions:.1f}x"
-        baseline = "-" if restart else f"{throughput(row, row.baseline_times):.0f}"
-        lines.append(
-            f"| {row.program} | {row.input_name} | {throughput(row, row.times):.0f} | {speed} "
-            f"| {instructions} | {mib(row.peak_small_kib)} | {mib(row.peak_large_kib)} "
-            f"| {baseline} | {throughput(row, row.floor_times):.0f} |"
-        )
-    return lines
+def ratio_cell(reference):
+    def cell(row):
+        if reference not in row.shape.references:
+            return "-"
+        ratio = row.speed_ratio(OURS, reference)
+        return f"{100 * ratio:.0f}%" if reference == BLOCK_COPY else f"{ratio:.1f}x"
+    return cell
 
 
-def copy_lines(row):
-    """What writing costs: the read floor copying the results file in 1 MiB blocks, and the write
-    floor writing as many bytes from memory, reading nothing."""
-    if row.missing:
-        return []
+def throughput_cell(job):
+    return lambda row: f"{row.throughput(job):.0f}" if job in row.times else "-"
+
+
+def instructions_cell(row):
+    if not row.shape.counted:
+        return "-"
+    return "no valgrind" if row.instructions is None else f"{row.instruction_ratio():.1f}x"
+
+
+def common_columns():
     return [
-        "",
-        f"Block copy of the results file (the read floor also writing each 1 MiB block to a new "
-        f"file): {throughput(row, row.copy_times):.0f} MB/s, "
-        f"{statistics.median(row.copy_ratios):.0f}% of the read floor.",
-        "",
-        f"Write floor (as many bytes written from memory into a new file in 1 MiB blocks, nothing "
-        f"read): {throughput(row, row.write_times):.0f} MB/s. A program that reads the file at "
-        f"the read floor's speed and writes it at this one, on one thread, reaches about "
-        f"{statistics.median(row.bound_ratios):.0f}% of the read floor.",
+        Column("program", lambda row: row.fmt.program, numeric=False),
+        Column("input", lambda row: f"{row.fmt.name} {row.fmt.extension}, {row.shape.title}",
+               numeric=False),
+        Column("MB/s", throughput_cell(OURS)),
     ]
 
 
-def target_lines(rows, valgrind):
-    """One line per target: what was measured and whether the target is met."""
-    lines = []
-    unmet = 0
+def peak_columns(large):
+    return [
+        Column(f"peak RSS {size_label(SMALL_MB)}", lambda row: mib(row.peak_small_kib)),
+        Column(f"peak RSS {large}", lambda row: mib(row.peak_large_kib)),
+    ]
 
-    def verdict(program, what, met):
-        nonlocal unmet
-        unmet += 0 if met else 1
-        lines.append(f"- {program}: {what}: {'met' if met else 'NOT MET'}")
 
-    for row in rows.values():
-        if row.missing:
-            unmet += 1
-            lines.append(f"- {row.program}: missing, its targets are not measured: NOT MET")
-            continue
-        restart = row.restart
-        ratio = statistics.median(row.ratios)
-        if restart:
-            verdict(row.program, f"throughput {ratio:.0f}% of the read floor (target >= "
-                                 f"{FLOOR_TARGET:.0f}%)", ratio >= FLOOR_TARGET)
+def converter_columns(large):
+    return [
+        *common_columns(),
+        Column("x stdio", ratio_cell(STDIO)),
+        Column("instructions: stdio / ours", instructions_cell),
+        *peak_columns(large),
+        Column("stdio MB/s", throughput_cell(STDIO)),
+        Column("read floor MB/s", throughput_cell(READ_FLOOR)),
+    ]
+
+
+def restart_columns(large):
+    return [
+        *common_columns(),
+        Column("of block copy", ratio_cell(BLOCK_COPY)),
+        *peak_columns(large),
+        Column("block copy MB/s", throughput_cell(BLOCK_COPY)),
+        Column("cp MB/s", throughput_cell(CP)),
+        Column("cp of block copy",
+               lambda row: f"{100 * row.speed_ratio(CP, BLOCK_COPY):.0f}%"),
+        Column("read floor MB/s", throughput_cell(READ_FLOOR)),
+    ]
+
+
+def table_lines(rows, columns, missing):
+    lines = [
+        "| " + " | ".join(column.title for column in columns) + " |",
+        "|" + "|".join("---:" if column.numeric else "---" for column in columns) + "|",
+    ]
+    for row in rows:
+        if row.fmt.program in missing:
+            cells = [row.fmt.program, f"{row.fmt.name} {row.fmt.extension}, {row.shape.title}",
+                     "missing: not built in this tree"] + [""] * (len(columns) - 3)
         else:
-            if valgrind:
-                fewer = row.baseline_instructions / row.instructions
-                verdict(row.program, f"{fewer:.1f}x fewer instructions than the stdio baseline "
-                                     f"(target >= {INSTRUCTION_TARGET:g}x)",
-                        fewer >= INSTRUCTION_TARGET)
-            else:
-                verdict(row.program, "instructions not counted (valgrind not found)", False)
-            verdict(row.program, f"{ratio:.1f}x the speed of the stdio baseline (target >= "
-                                 f"{SPEED_TARGET:g}x)", ratio >= SPEED_TARGET)
-        small, large = row.peak_small_kib, row.peak_large_kib
-        verdict(row.program,
-                f"peak RSS {mib(small)} and {mib(large)} (target <= {mib(MEMORY_LIMIT_KIB)}, "
-                f"the same for both sizes: within {MEMORY_SAME_KIB} KiB)",
-                max(small, large) <= MEMORY_LIMIT_KIB and abs(large - small) <= MEMORY_SAME_KIB)
-        verdict(row.program, f"output {row.output_check}", not row.output_check.startswith("DIFF"))
-    lines.append("")
-    lines.append("All targets met." if unmet == 0 else f"{unmet} target(s) not met.")
+            cells = [column.cell(row) for column in columns]
+        lines.append("| " + " | ".join(cells) + " |")
     return lines
+
+
+class Verdicts:
+    def __init__(self):
+        self.lines = []
+        self.unmet = 0
+
+    def add(self, label, what, met):
+        self.unmet += 0 if met else 1
+        self.lines.append(f"- {label}: {what}: {'met' if met else 'NOT MET'}")
+
+    def summary(self):
+        return "All targets met." if self.unmet == 0 else f"{self.unmet} target(s) not met."
+
+
+def memory_verdict(verdicts, program, rows):
+    """Peak RSS within the limit on every input, and the same at 10 MB and the large size."""
+    small = max(row.peak_small_kib for row in rows)
+    large = max(row.peak_large_kib for row in rows)
+    same = all(abs(row.peak_large_kib - row.peak_small_kib) <= MEMORY_SAME_KIB for row in rows)
+    verdicts.add(program, f"peak RSS at most {mib(small)} at {size_label(SMALL_MB)} and "
+                          f"{mib(large)} at the large size over its {len(rows)} inputs (target <= "
+                          f"{mib(MEMORY_LIMIT_KIB)}, and each input's two the same: within "
+                          f"{MEMORY_SAME_KIB} KiB)",
+                 max(small, large) <= MEMORY_LIMIT_KIB and same)
+
+
+def target_lines(rows, missing):
+    """One line per target: what was measured and whether the target is met."""
+    verdicts = Verdicts()
+    for fmt in FORMATS:
+        if fmt.program in missing:
+            verdicts.add(fmt.program, "missing, its targets are not measured", False)
+            continue
+        own = [row for row in rows if row.fmt is fmt]
+        for row in own:
+            for target in row.shape.targets:
+                verdicts.add(row.label, *target.verdict(row))
+            verdicts.add(row.label, f"output {row.output_check}",
+                         not row.output_check.startswith("DIFF"))
+        memory_verdict(verdicts, fmt.program, own)
+    return verdicts.lines + ["", verdicts.summary()]
+
+
+def report_lines(options, rows, missing):
+    large = size_label(options.large_mb)
+    converters = [row for row in rows if row.fmt.converter]
+    results = [row for row in rows if not row.fmt.converter]
+    return [
+        f"Inputs of {SMALL_MB} and {options.large_mb:g} MB (seed {options.seed}; the six-byte "
+        f"lines 0.9 of that); speeds on the large inputs, median of {options.rounds} interleaved "
+        f"rounds; instructions on the {SMALL_MB} MB inputs.",
+        "",
+        *table_lines(converters, converter_columns(large), missing),
+        "",
+        *table_lines(results, restart_columns(large), missing),
+        "",
+        "Targets:",
+        "",
+        *target_lines(rows, missing),
+    ]
+
+
+# ---- The whole run
 
 
 def run(options, work):
     bench = Bench(options, work)
     valgrind = shutil.which("valgrind") is not None
-    rows = {}
-    present = []
-    for fmt in CONVERSIONS + [RESULTS]:
-        row = Row(fmt.program, f"{fmt.name} {fmt.extension}", restart=fmt is RESULTS)
-        row.missing = fmt.program not in options.programs
-        rows[fmt.program] = row
-        if row.missing:
-            print(f"{fmt.program}: MISSING - no {fmt.program} program in this build; its row is "
-                  f"skipped")
-        else:
-            present.append(fmt)
+    options.cp = cp_command(work)
+    missing = {fmt.program for fmt in FORMATS if fmt.program not in options.programs}
+    for program in sorted(missing):
+        print(f"{program}: MISSING - no {program} program in this build; its rows are skipped")
     if not valgrind:
         print("valgrind: not found - instruction counts are skipped")
+    every_row = [Row(fmt, shape) for fmt in FORMATS for shape in fmt.shapes]
+    rows = [row for row in every_row if row.fmt.program not in missing]
 
     print(f"Generating inputs of {SMALL_MB} and {options.large_mb:g} MB in {work}")
-    generate_inputs(bench, present, [SMALL_MB, options.large_mb])
-    for fmt in present:
-        rows[fmt.program].input_bytes = os.path.getsize(bench.path(input_name(fmt,
-                                                                              options.large_mb)))
+    sources = [Input(row.fmt, row.shape, size) for row in rows
+               for size in (SMALL_MB, options.large_mb)]
+    for line in side_by_side(lambda source: generate(bench, source), sources):
+        print(line)
+    for row in rows:
+        row.input_bytes = os.path.getsize(bench.path(Input(row.fmt, row.shape,
+                                                           options.large_mb).name))
 
     print(f"Checking outputs and memory on the {SMALL_MB} MB inputs")
-    for fmt in present:
-        row = rows[fmt.program]
-        if fmt is RESULTS:
-            check_restart(bench, row)
-        else:
-            check_conversion(bench, fmt, row)
-        row.peak_small_kib = peak_of(bench, program_job(fmt, SMALL_MB, options), PEAK_RUNS_SMALL)
+    check_outputs(bench, rows)
 
     print(f"Timing {options.rounds} interleaved rounds on the {options.large_mb:g} MB inputs")
-    run_rounds(bench, rows, present, options.large_mb)
+    run_rounds(bench, rows)
 
     if valgrind:
         print(f"Counting instructions with callgrind on the {SMALL_MB} MB inputs")
-        for fmt in present:
-            row = rows[fmt.program]
-            if fmt is RESULTS:
-                continue
-            row.baseline_instructions = bench.count_instructions(
-                baseline_job(fmt, SMALL_MB, options), f"stdio_{fmt.kind}")
-            row.instructions = bench.count_instructions(program_job(fmt, SMALL_MB, options),
-                                                        fmt.program)
-            print(f"  {fmt.program}: {row.instructions:,} instructions, stdio baseline "
-                  f"{row.baseline_instructions:,}")
+        count_row_instructions(bench, rows)
 
-    report = [
-        f"Inputs of {SMALL_MB} and {options.large_mb:g} MB (seed {options.seed}); speeds on the "
-        f"{options.large_mb:g} MB inputs, median of {options.rounds} interleaved rounds; "
-        f"instructions on the {SMALL_MB} MB inputs.",
-        "",
-        *table_lines(rows, options, valgrind),
-        *copy_lines(rows["restart"]),
-        "",
-        "Targets:",
-        "",
-        *target_lines(rows, valgrind),
-    ]
+    report = report_lines(options, every_row, missing)
     print()
     print("\n".join(report))
     if options.table_file:

@@ -79,6 +79,60 @@ inline std::string numberText(Random& random, const NumberShape& shape) {
     return text;
 }
 
+// Random significant digits in the given shape, written in any of the ways that the "%g" input
+// conversion reads: a leading plus sign, leading zeros, a point before the first digit or
+// after the last, trailing zeros, the exponent marker e or E, an exponent with or without its sign
+// and with one to three digits (1.5e3, 15e+02, .15E4, 150.e1, 0015.00, 1.500E+003).
+inline std::string variedNumberText(Random& random, const NumberShape& shape) {
+    std::string digits;
+    digits += static_cast<char>('1' + random.between(0, 8));
+    for (int i = 1; i < shape.digits; ++i) {
+        digits += static_cast<char>('0' + random.between(0, 9));
+    }
+    const int count = shape.digits;
+    // The digits before the point: the first digit stands for 10^(before - 1 + exponent).
+    int before = shape.magnitude + 1;
+    if (shape.exponentForm) {
+        const int pick = random.between(0, 9);
+        before = pick < 6 ? 1 : pick < 8 ? count : random.between(0, count);
+    }
+    const int exponent = shape.magnitude + 1 - before;
+    std::string text = shape.negative ? "-" : random.chance(3) ? "+" : "";
+    if (before > 0 && random.chance(5)) {
+        text += random.chance(50) ? "0" : "00";
+    }
+    if (before <= 0) {
+        text += random.chance(60) ? "0." : ".";
+        text += std::string(static_cast<std::size_t>(-before), '0') + digits;
+    } else if (before >= count) {
+        text += digits + std::string(static_cast<std::size_t>(before - count), '0');
+        if (random.chance(10)) {
+            text += '.';
+        }
+    } else {
+        const auto whole = static_cast<std::size_t>(before);
+        text += digits.substr(0, whole) + "." + digits.substr(whole);
+    }
+    if (text.find('.') != std::string::npos && random.chance(8)) {
+        text += random.chance(50) ? "0" : "00";
+    }
+    if (!shape.exponentForm) {
+        return text;
+    }
+    text += random.chance(70) ? 'e' : 'E';
+    if (exponent < 0) {
+        text += '-';
+    } else if (random.chance(60)) {
+        text += '+';
+    }
+    std::string power = std::to_string(exponent < 0 ? -exponent : exponent);
+    const auto width = static_cast<std::size_t>(random.between(1, 3));
+    if (power.size() < width) {
+        power.insert(0, width - power.size(), '0');
+    }
+    return text + power;
+}
+
 // How often a coordinate takes each of the less common forms, in percent, and the range of its
 // magnitude in the common form.
 struct CoordinateMix {
@@ -89,16 +143,23 @@ struct CoordinateMix {
     int millionPercent = 0; // seven-digit values, such as UTM northings
 };
 
-// A coordinate of 3 to 7 significant digits, mostly in fixed form.
-inline std::string coordinateText(Random& random, const CoordinateMix& mix) {
+// The shape of a coordinate of `fewestDigits` to `mostDigits` significant digits, mostly in fixed
+// form.
+inline NumberShape coordinateShape(Random& random, const CoordinateMix& mix, int fewestDigits = 3,
+                                   int mostDigits = 7) {
     NumberShape shape;
-    shape.digits = random.between(3, 7);
+    shape.digits = random.between(fewestDigits, mostDigits);
     shape.magnitude = random.chance(mix.millionPercent)
                           ? 6
                           : random.between(mix.lowestMagnitude, mix.highestMagnitude);
     shape.negative = random.chance(mix.negativePercent);
     shape.exponentForm = random.chance(mix.exponentPercent);
-    return numberText(random, shape);
+    return shape;
+}
+
+// A coordinate of 3 to 7 significant digits, mostly in fixed form.
+inline std::string coordinateText(Random& random, const CoordinateMix& mix) {
+    return numberText(random, coordinateShape(random, mix));
 }
 
 } // namespace bench
