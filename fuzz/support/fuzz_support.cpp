@@ -70,6 +70,9 @@ void ScratchFiles::remove(std::string_view name) const {
 
 std::vector<TextLine> textModeLines(std::string_view bytes) {
     bytes = bytes.substr(0, bytes.find('\x1a'));
+    if (bytes.starts_with("\xEF\xBB\xBF")) {
+        bytes.remove_prefix(3); // a UTF-8 byte-order mark before the text is no part of it
+    }
     std::vector<TextLine> lines;
     while (!bytes.empty()) {
         const std::size_t lineFeed = bytes.find('\n');

@@ -41,8 +41,9 @@ private:
     std::string folder_;
 };
 
-// One line of a file as text mode reads it: a Ctrl-Z ends the file, LF or CR LF ends a line (the
-// CR LF only when the LF follows directly), and a last line may have no line end at all.
+// One line of a file as text mode reads it: a Ctrl-Z ends the file, a UTF-8 byte-order mark at its
+// very start is passed over, LF or CR LF ends a line (the CR LF only when the LF follows directly),
+// and a last line may have no line end at all.
 struct TextLine {
     std::string_view text; // without its line end
     bool ended;            // false for a last line without a line end
