@@ -26,8 +26,8 @@
 namespace talverin {
 namespace {
 
-using testing::Fault;
-using testing::ProgramRun;
+using test_support::Fault;
+using test_support::ProgramRun;
 using namespace robustness;
 
 // One program with an input of its own and the output it writes.
@@ -356,8 +356,7 @@ TEST(ReplacedOutput, WritesAFifoDirectly) {
             }
             ::close(fifo);
         });
-        EXPECT_EQ(result.output,
-                  "\n" + progress("events" + c.extension, "events.pts") + "- done\n\n");
+        EXPECT_EQ(result.output, "\n" + progress("events" + c.extension, "events.pts") + kDone);
         EXPECT_EQ(result.exitStatus, 0);
         EXPECT_EQ(points, folder.read("expected.pts"));
         EXPECT_TRUE(fs::is_fifo(folder / "events.pts"));
