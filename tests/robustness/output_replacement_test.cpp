@@ -107,8 +107,7 @@ void prepareOutput(const Folder& folder, const Program& p) {
 // The names in the folder that temporary files of `output` take (.events.pts.k3x9qa.tmp).
 std::vector<std::string> temporaryFiles(const Folder& folder, const std::string& output) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder.path())) {
-        const std::string name = entry.path().filename().string();
+    for (const std::string& name : folder.entries()) {
         if (name.starts_with("." + output + ".") && name.ends_with(".tmp")) {
             names.push_back(name);
         }
