@@ -102,7 +102,8 @@ void checkConversion(const ReaderUnderTest& reader, const std::uint8_t* data, st
                                    .creditLines = "",
                                    .readNextLocation = reader.readNextLocation};
     files.remove("events.pts");
-    FUZZ_CHECK(convertEvents(profile, files.path("events"), files.path("events.pts"), offset) == 1);
+    FUZZ_CHECK(convertEvents(profile, files.path("events"), files.path("events.pts"), offset) ==
+               ConversionOutcome::Converted);
     FUZZ_CHECK(files.read("events.pts") == expectedPoints(expected, offset));
     FUZZ_CHECK(files.read("events") == file);
 }

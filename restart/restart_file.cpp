@@ -1,6 +1,7 @@
 #include "restart/restart_file.h"
 
 #include "textstream/console.h"
+#include "textstream/finish_output.h"
 
 #include <array>
 #include <string_view>
@@ -77,25 +78,15 @@ bool writeRestartFile(OldResultsFile& oldResults, NewResultsFile& newResults) {
     printText("writing boundary results\n");
     copyBoundaryResults(oldResults.reader, out);
 
-    const bool readComplete = !oldResults.reader.failed();
-    oldResults.reader.file().close();
-    if (!readComplete) {
-        newResults.output.discard();
-        printText("Error, can not read old results file " + oldResults.name + "\n");
-        return false;
-    }
-    switch (newResults.output.commit()) {
-    case OutputFile::Commit::Done:
-        printText("done..\n\n");
-        return true;
-    case OutputFile::Commit::NameTaken:
-        printText(alreadyExistsLine(newResults.name));
-        return false;
-    case OutputFile::Commit::Failed:
-        break;
-    }
-    printText("Error, can not write new restart file " + newResults.name + "\n");
-    return false;
+    const std::string readFailed = "Error, can not read old results file " + oldResults.name + "\n";
+    const std::string writeFailed =
+        "Error, can not write new restart file " + newResults.name + "\n";
+    const std::string nameTaken = alreadyExistsLine(newResults.name);
+    return finishOutput(oldResults.reader, newResults.output,
+                        {.done = "done..\n\n",
+                         .readFailed = readFailed,
+                         .writeFailed = writeFailed,
+                         .nameTaken = nameTaken}) == OutputEnding::Done;
 }
 
 } // namespace talverin

@@ -4,7 +4,6 @@
 #include "textstream/platform_file.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace talverin {
 namespace {
@@ -48,10 +47,6 @@ int finishProcess(ExitStatus status) {
         return static_cast<int>(ExitStatus::FileFailure);
     }
     return static_cast<int>(status);
-}
-
-void exitProcess(ExitStatus status) {
-    std::exit(finishProcess(status));
 }
 
 } // namespace talverin

@@ -31,7 +31,4 @@ StandardOption standardOptionOf(std::string_view firstArgument);
 // Writes "NAME (TALVERIN input tools) VERSION" and a line end.
 void printVersion(std::string_view programName);
 
-// Ends the program at once with finishProcess(status).
-[[noreturn]] void exitProcess(ExitStatus status);
-
 } // namespace talverin

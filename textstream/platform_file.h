@@ -65,6 +65,7 @@ public:
 private:
     friend std::optional<FileHandle> openUnnamedFile(const std::string& folder);
     int release();
+    static bool closeDescriptor(int descriptor); // the system's close, on each platform
     int descriptor_ = -1;
 };
 

@@ -108,22 +108,6 @@ void installInterruptHandlers() {
 
 } // namespace
 
-FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
-    if (this != &other) {
-        close();
-        descriptor_ = other.release();
-    }
-    return *this;
-}
-
-FileHandle::~FileHandle() {
-    close();
-}
-
-int FileHandle::release() {
-    return std::exchange(descriptor_, -1);
-}
-
 std::ptrdiff_t FileHandle::readSome(char* data, std::size_t size) {
     ssize_t count;
     do {
@@ -146,12 +130,9 @@ bool FileHandle::writeAll(std::string_view data) {
     return true;
 }
 
-bool FileHandle::close() {
-    if (descriptor_ < 0) {
-        return true;
-    }
+bool FileHandle::closeDescriptor(int descriptor) {
     // POSIX leaves the descriptor closed even when close reports EINTR, so it is never retried.
-    return ::close(release()) == 0;
+    return ::close(descriptor) == 0;
 }
 
 std::optional<FileIdentity> FileHandle::identity() const {

@@ -143,22 +143,6 @@ private:
 
 } // namespace
 
-FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
-    if (this != &other) {
-        close();
-        descriptor_ = other.release();
-    }
-    return *this;
-}
-
-FileHandle::~FileHandle() {
-    close();
-}
-
-int FileHandle::release() {
-    return std::exchange(descriptor_, -1);
-}
-
 std::ptrdiff_t FileHandle::readSome(char* data, std::size_t size) {
     DWORD count = 0;
     const auto wanted = static_cast<DWORD>(std::min(size, kLargestTransfer));
@@ -182,11 +166,8 @@ bool FileHandle::writeAll(std::string_view data) {
     return true;
 }
 
-bool FileHandle::close() {
-    if (descriptor_ < 0) {
-        return true;
-    }
-    return ::_close(release()) == 0;
+bool FileHandle::closeDescriptor(int descriptor) {
+    return ::_close(descriptor) == 0;
 }
 
 std::optional<FileIdentity> FileHandle::identity() const {

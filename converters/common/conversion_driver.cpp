@@ -2,6 +2,7 @@
 
 #include "numbers/number_format.h"
 #include "textstream/console.h"
+#include "textstream/finish_output.h"
 #include "textstream/output_file.h"
 
 #include <cmath>
@@ -78,24 +79,24 @@ char* formatPointLine(char* out, const NueLocation& shifted) {
     return formatNumber(out, shifted.east);
 }
 
-int convertEvents(const ConverterProfile& profile, const std::string& inputName,
-                  const std::string& outputName, const NueOffset& offset) {
+ConversionOutcome convertEvents(const ConverterProfile& profile, const std::string& inputName,
+                                const std::string& outputName, const NueOffset& offset) {
     auto inputFile = openForReading(inputName);
     if (!inputFile) {
         printLine("Error, can not find the ", inputName, " ", profile.formatWord,
                   " file for reading, aborting\n");
-        return 0;
+        return ConversionOutcome::InputMissing;
     }
     // The points file replaces what its name held, so it must not be the input under another name.
     if (namesTheSameFile(*inputFile, outputName)) {
         printLine("Error, the ", outputName, " pts file is the input file, aborting\n");
-        return 0;
+        return ConversionOutcome::OutputIsInput;
     }
     auto opening = OutputFile::open(outputName, Placing::Replace);
     if (!opening.file) {
         inputFile->close();
         printLine("Error, can not open the ", outputName, " pts file for writing, aborting\n");
-        return 0;
+        return ConversionOutcome::OutputUnopened;
     }
     OutputFile& output = *opening.file;
     printLine("- reading the ", inputName, " file\n");
@@ -103,21 +104,26 @@ int convertEvents(const ConverterProfile& profile, const std::string& inputName,
 
     TextReader input(std::move(*inputFile));
     copyLocations(profile, input, output.writer(), offset);
-    const bool readComplete = !input.failed();
-    input.file().close();
-
-    if (!readComplete) {
-        output.discard();
-        printLine("Error, can not read the ", inputName, " ", profile.formatWord,
-                  " file, aborting\n");
-        return 0;
+    const std::string readFailed = "Error, can not read the " + inputName + " " +
+                                   std::string(profile.formatWord) + " file, aborting\n";
+    const std::string writeFailed =
+        "Error, can not write the " + outputName + " pts file, aborting\n";
+    // A points file replaces its name, which it therefore never finds taken.
+    const OutputEnding ending = finishOutput(input, output,
+                                             {.done = "- done\n\n",
+                                              .readFailed = readFailed,
+                                              .writeFailed = writeFailed,
+                                              .nameTaken = writeFailed});
+    switch (ending) {
+    case OutputEnding::Done:
+        return ConversionOutcome::Converted;
+    case OutputEnding::ReadFailed:
+        return ConversionOutcome::ReadFailed;
+    case OutputEnding::WriteFailed:
+    case OutputEnding::NameTaken:
+        break;
     }
-    if (output.commit() != OutputFile::Commit::Done) {
-        printLine("Error, can not write the ", outputName, " pts file, aborting\n");
-        return 0;
-    }
-    printLine("- done\n\n");
-    return 1;
+    return ConversionOutcome::WriteFailed;
 }
 
 } // namespace talverin

@@ -13,12 +13,20 @@
 
 namespace talverin {
 
-// Converts the input to its end. Returns 1 on success; 0 after printing an error line when a file
-// cannot be opened, read or written, or the points file would be the input file itself. The
-// points file takes its name only when complete (see OutputFile): after a failure the name holds
-// what it held before.
-int convertEvents(const ConverterProfile& profile, const std::string& inputName,
-                  const std::string& outputName, const NueOffset& offset);
+// How a conversion ended. Every outcome but Converted has printed its error line.
+enum class ConversionOutcome {
+    Converted,      // the complete points file has its name
+    InputMissing,   // the input file cannot be opened
+    OutputIsInput,  // the points file's name reaches the input file
+    OutputUnopened, // the points file cannot be opened for writing
+    ReadFailed,     // the input could not be read to its end
+    WriteFailed,    // the points file could not be written or given its name
+};
+
+// Converts the input to its end. The points file takes its name only when complete (see
+// OutputFile): after a failure the name holds what it held before.
+ConversionOutcome convertEvents(const ConverterProfile& profile, const std::string& inputName,
+                                const std::string& outputName, const NueOffset& offset);
 
 // `location` shifted by `offset`, each coordinate one single-precision addition. Nothing when a
 // sum lies beyond single precision: an offset can carry a coordinate that fits past the largest

@@ -165,10 +165,10 @@ OffsetRead readOffsetComponent(std::string_view argument, float& component) {
     return OffsetRead::Value;
 }
 
-void abortWithMessage(std::string_view text, ExitStatus status) {
+int abortWithMessage(std::string_view text, ExitStatus status) {
     printText(text);
     printText("\n");
-    exitProcess(status);
+    return finishProcess(status);
 }
 
 int runConverter(const ConverterProfile& profile, int argc, const char* const* argv) {
@@ -188,11 +188,13 @@ int runConverter(const ConverterProfile& profile, int argc, const char* const* a
         printTranslation(offset);
     }
     if (!commandLine.request) {
-        abortWithMessage(commandLine.usageError, ExitStatus::UsageError);
+        return abortWithMessage(commandLine.usageError, ExitStatus::UsageError);
     }
     const ConversionRequest& request = *commandLine.request;
-    bool converted = convertEvents(profile, request.inputName, request.outputName, request.offset);
-    return finishProcess(converted ? ExitStatus::Success : ExitStatus::FileFailure);
+    const ConversionOutcome outcome =
+        convertEvents(profile, request.inputName, request.outputName, request.offset);
+    return finishProcess(outcome == ConversionOutcome::Converted ? ExitStatus::Success
+                                                                 : ExitStatus::FileFailure);
 }
 
 } // namespace talverin

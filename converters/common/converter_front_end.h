@@ -57,7 +57,8 @@ enum class OffsetRead {
 // Reads one -t value; characters after the number are ignored ("12abc" reads as 12).
 OffsetRead readOffsetComponent(std::string_view argument, float& component);
 
-// Writes `text` and one line end on standard output and ends the program with `status`.
-[[noreturn]] void abortWithMessage(std::string_view text, ExitStatus status);
+// Writes `text` and one line end on standard output; returns the exit status the program then ends
+// with, finishProcess(status).
+[[nodiscard]] int abortWithMessage(std::string_view text, ExitStatus status);
 
 } // namespace talverin

@@ -1,4 +1,4 @@
-// The converters' front end on its own: how names are settled.
+// The converters' front end on its own: how names are settled, and how a usage error ends.
 #include "converters/common/converter_front_end.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +105,17 @@ TEST(DeriveOutputName, ReplacesTheLastThreeCharacters) {
     for (const DerivedNameCase& testCase : cases) {
         EXPECT_EQ(deriveOutputName(testCase.input), testCase.output) << testCase.input;
     }
+}
+
+// A usage error ends the program through main's return, not inside the library.
+TEST(AbortWithMessage, PrintsTheTextAndALineEndAndReturnsTheStatus) {
+    ::testing::internal::CaptureStdout();
+    const int status =
+        abortWithMessage("Syntax error in -t option, abort\n", ExitStatus::UsageError);
+    std::string printed = ::testing::internal::GetCapturedStdout();
+    std::erase(printed, '\r');
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(printed, "Syntax error in -t option, abort\n\n");
 }
 
 } // namespace

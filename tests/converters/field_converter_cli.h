@@ -4,8 +4,10 @@
 // output, exit status and the files it leaves are checked byte for byte.
 #pragma once
 
+#include "support/converter_messages.h"
 #include "support/native_text.h"
 #include "support/program_run.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -35,35 +37,22 @@ inline void PrintTo(const ConverterUnderTest& converter, std::ostream* out) {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::nativeText;
-using testing::ProgramRun;
+using test_support::kDone;
+using test_support::nativeText;
+using test_support::ProgramRun;
+using test_support::progress;
 
-std::string progress(const std::string& input, const std::string& output) {
-    return "- reading the " + input + " file\n- writing the " + output + " file\n";
-}
-const std::string kDone = "- done\n\n";
 const std::string kWorkedPoint = "10234.5 -1893.2 5120.75\n";
 
-class FieldConverterCli : public ::testing::TestWithParam<ConverterUnderTest> {
+class FieldConverterCli
+    : public test_support::ScratchFolderTest<::testing::TestWithParam<ConverterUnderTest>> {
 protected:
     const ConverterUnderTest& converter() const { return GetParam(); }
     ProgramRun run(const std::vector<std::string>& arguments) {
-        return testing::runProgram(converter().program, arguments, folder.path());
-    }
-    void write(const std::string& name, const std::string& bytes) {
-        testing::writeFileBytes(folder / name, bytes);
-    }
-    std::string read(const std::string& name) { return testing::readFileBytes(folder / name); }
-    bool exists(const std::string& name) { return fs::exists(fs::symlink_status(folder / name)); }
-    void empty() {
-        for (const auto& entry : fs::directory_iterator(folder.path())) {
-            fs::remove_all(entry.path());
-        }
+        return test_support::runProgram(converter().program, arguments, folder.path());
     }
     // The test's input name with the program's own extension: in("block1") is block1.spa.
     std::string in(const std::string& stem) const { return stem + converter().extension; }
-
-    testing::ScratchFolder folder;
 };
 
 TEST_P(FieldConverterCli, ShowsTheHelpScreenWithoutArguments) {
@@ -121,7 +110,7 @@ TEST_P(FieldConverterCli, AppendsTheDefaultExtensionWhateverExists) {
                   nativeText("\n" + progress(in(testCase.input), testCase.output) + kDone));
         EXPECT_EQ(result.exitStatus, 0);
         EXPECT_EQ(read(testCase.output), nativeText(kWorkedPoint));
-        empty();
+        folder.clear();
     }
 }
 

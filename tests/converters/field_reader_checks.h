@@ -4,7 +4,7 @@
 #pragma once
 
 #include "converters/common/converter_profile.h"
-#include "support/program_run.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -42,8 +42,8 @@ std::vector<NueLocation> only(const std::optional<NueLocation>& location) {
 // the reading ended without a read error.
 std::vector<NueLocation> readAll(ReadNextLocation read, const std::string& bytes,
                                  std::size_t blockSize = 16) {
-    testing::ScratchFolder folder;
-    testing::writeFileBytes(folder / "events", bytes);
+    test_support::ScratchFolder folder;
+    test_support::writeFileBytes(folder / "events", bytes);
     auto file = openForReading((folder / "events").string());
     EXPECT_TRUE(file.has_value());
     TextReader input(std::move(*file), blockSize);
@@ -66,9 +66,9 @@ struct ReadErrorOutcome {
 // folder does), so that a line whose start is in the first block is cut short.
 constexpr std::size_t kBlock = 64;
 ReadErrorOutcome readThenFail(ReadNextLocation read, const std::string& bytes) {
-    testing::ScratchFolder folder;
+    test_support::ScratchFolder folder;
     const std::string events = (folder / "events").string();
-    testing::writeFileBytes(events, bytes);
+    test_support::writeFileBytes(events, bytes);
     const int descriptor = ::open(events.c_str(), O_RDONLY);
     EXPECT_GE(descriptor, 0);
     TextReader input(FileHandle(descriptor), kBlock);

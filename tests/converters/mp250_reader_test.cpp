@@ -1,6 +1,6 @@
 #include "converters/readers/mp250_reader.h"
 
-#include "support/program_run.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -61,8 +61,8 @@ TEST(Mp250Line, AcceptsEventLinesAndPassesOverTheRest) {
 }
 
 std::vector<NueLocation> readAll(const std::string& bytes) {
-    testing::ScratchFolder folder;
-    testing::writeFileBytes(folder / "events.grc", bytes);
+    test_support::ScratchFolder folder;
+    test_support::writeFileBytes(folder / "events.grc", bytes);
     auto file = openForReading((folder / "events.grc").string());
     EXPECT_TRUE(file.has_value());
     TextReader input(std::move(*file), 64);

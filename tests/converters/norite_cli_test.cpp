@@ -1,11 +1,12 @@
 // Runs the built norite in a scratch folder and checks what it prints, its exit status and the
 // files it leaves.
+#include "support/converter_messages.h"
 #include "support/native_text.h"
 #include "support/program_run.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,11 +15,10 @@ namespace talverin {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::nativeText;
-using testing::ProgramRun;
-using testing::readFileBytes;
-using testing::ScratchFolder;
-using testing::writeFileBytes;
+using test_support::kDone;
+using test_support::nativeText;
+using test_support::ProgramRun;
+using test_support::progress;
 
 const std::string kEventLine = "  17  14:02:33.51    1250.5  2310.25  845   1.2  0.35";
 
@@ -37,50 +37,31 @@ const std::string kHelpScreen =
     "This creates a pts file named block1.pts from a MP250 file\n"
     "called block1.grc. The locations of the events are translated\n"
     "13255 units in the up direction\n"
+    "\n"
+    "norite, part of the TALVERIN input preparation tools\n"
+    "Reads MP250 event locations, writes TALVERIN stress points\n"
+    "Depths become up values; numbers are kept to six digits\n"
+    "Report problems to the TALVERIN tools maintainers\n"
     "\n";
 
-std::string progress(const std::string& input, const std::string& output) {
-    return "- reading the " + input + " file\n- writing the " + output + " file\n";
-}
-const std::string kDone = "- done\n\n";
-
-class NoriteCli : public ::testing::Test {
+class NoriteCli : public test_support::ScratchFolderTest<> {
 protected:
     ProgramRun run(const std::vector<std::string>& arguments) {
-        return testing::runProgram(NORITE_PROGRAM, arguments, folder.path());
+        return test_support::runProgram(NORITE_PROGRAM, arguments, folder.path());
     }
 #ifndef _WIN32
     // Runs norite under a file-size limit, so that writing more than a few hundred bytes fails.
     ProgramRun runWithFileSizeLimit(const std::string& arguments) {
-        return testing::runProgram(
+        return test_support::runProgram(
             "/bin/sh", {"-c", "ulimit -f 1; trap '' XFSZ; exec " NORITE_PROGRAM " " + arguments},
             folder.path());
     }
 #endif
-    void write(const std::string& name, const std::string& bytes) {
-        writeFileBytes(folder / name, bytes);
-    }
-    std::string read(const std::string& name) {
-        return readFileBytes(folder / name);
-    }
-    bool exists(const std::string& name) {
-        return fs::exists(fs::symlink_status(folder / name));
-    }
-
-    ScratchFolder folder;
 };
 
 TEST_F(NoriteCli, ShowsTheHelpScreenWithoutArguments) {
     ProgramRun result = run({});
-    const std::string help = nativeText(kHelpScreen);
-    EXPECT_EQ(result.output.substr(0, help.size()), help);
-    // Four credit lines, then one empty line ends the screen.
-    std::string credits = result.output.substr(help.size());
-    const std::string emptyLine = nativeText("\n\n");
-    ASSERT_GE(credits.size(), emptyLine.size());
-    EXPECT_EQ(std::count(credits.begin(), credits.end(), '\n'), 5);
-    EXPECT_EQ(credits.substr(credits.size() - emptyLine.size()), emptyLine);
-    EXPECT_EQ(credits.find(emptyLine), credits.size() - emptyLine.size());
+    EXPECT_EQ(result.output, nativeText(kHelpScreen));
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(result.errors, "");
     EXPECT_TRUE(fs::is_empty(folder.path()));
@@ -209,9 +190,7 @@ TEST_F(NoriteCli, SettlesFileNames) {
                   nativeText("\n" + progress(testCase.input, testCase.output) + kDone));
         EXPECT_EQ(result.exitStatus, 0);
         EXPECT_EQ(read(testCase.output), nativeText("2310.25 -845 1250.5\n"));
-        for (const auto& entry : fs::directory_iterator(folder.path())) {
-            fs::remove(entry.path());
-        }
+        folder.clear();
     }
 }
 
@@ -290,12 +269,7 @@ TEST_F(NoriteCli, ReportsAReadErrorAndLeavesThePointsFileAsItWas) {
                                       "Error, can not read the folder.grc MP250 file, aborting\n"));
     EXPECT_EQ(kept.exitStatus, 1);
     EXPECT_EQ(read("keep.pts"), "keep\n");
-    std::vector<std::string> left;
-    for (const auto& entry : fs::directory_iterator(folder.path())) {
-        left.push_back(entry.path().filename().string());
-    }
-    std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"folder.grc", "keep.pts"}));
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"folder.grc", "keep.pts"}));
 }
 
 #ifndef _WIN32

@@ -3,6 +3,7 @@
 // Windows editors save them.
 #include "support/native_text.h"
 #include "support/program_run.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +15,10 @@ namespace talverin {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::nativeText;
-using testing::ProgramRun;
-using testing::readFileBytes;
-using testing::runProgram;
-using testing::ScratchFolder;
-using testing::writeFileBytes;
+using test_support::nativeText;
+using test_support::ProgramRun;
+using test_support::readFileBytes;
+using test_support::runProgram;
 
 const std::string kByteOrderMark = "\xEF\xBB\xBF";
 
@@ -42,13 +41,13 @@ const ProgramUnderTest kPrograms[] = {
     {"restart", RESTART_PROGRAM, "solved.res", {"solved", "out"}, "out.res"},
 };
 
-class ProgramConventions : public ::testing::TestWithParam<ProgramUnderTest> {
+class ProgramConventions
+    : public test_support::ScratchFolderTest<::testing::TestWithParam<ProgramUnderTest>> {
 protected:
     const ProgramUnderTest& program() const { return GetParam(); }
     ProgramRun run(const std::vector<std::string>& arguments) {
         return runProgram(program().program, arguments, folder.path());
     }
-    ScratchFolder folder;
 };
 
 TEST_P(ProgramConventions, HelpShowsTheHelpScreenOfARunWithoutArguments) {
@@ -84,17 +83,17 @@ TEST_P(ProgramConventions, OtherSpellingsAndPlacesAreOrdinaryArguments) {
 
 TEST_P(ProgramConventions, AByteOrderMarkAtTheStartIsNoContent) {
     const std::string example = readFileBytes(fs::path(EXAMPLES_FOLDER) / program().example);
-    writeFileBytes(folder / program().example, example);
+    write(program().example, example);
     const ProgramRun plain = run(program().convert);
     ASSERT_EQ(plain.exitStatus, 0) << plain.output;
-    const std::string expected = readFileBytes(folder / program().written);
+    const std::string expected = read(program().written);
     fs::remove(folder / program().written);
 
-    writeFileBytes(folder / program().example, kByteOrderMark + example);
+    write(program().example, kByteOrderMark + example);
     const ProgramRun marked = run(program().convert);
     EXPECT_EQ(marked.output, plain.output);
     EXPECT_EQ(marked.exitStatus, 0);
-    EXPECT_EQ(readFileBytes(folder / program().written), expected);
+    EXPECT_EQ(read(program().written), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryProgram, ProgramConventions, ::testing::ValuesIn(kPrograms),

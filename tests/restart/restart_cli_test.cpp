@@ -2,16 +2,14 @@
 // files it leaves.
 #include "support/native_text.h"
 #include "support/program_run.h"
-#include "textstream/platform_file.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <functional>
-#include <initializer_list>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -19,18 +17,9 @@ namespace talverin {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::nativeText;
-using testing::ProgramRun;
-
-// Each line followed by the platform's line end, as restart writes them.
-std::string nativeLines(std::initializer_list<std::string_view> lines) {
-    std::string text;
-    for (auto line : lines) {
-        text += line;
-        text += kNativeLineEnd;
-    }
-    return text;
-}
+using test_support::nativeLines;
+using test_support::nativeText;
+using test_support::ProgramRun;
 
 const std::string kCommentBlock = nativeLines({
     "*******************************************************************************",
@@ -50,31 +39,33 @@ const std::string kCommentBlock = nativeLines({
     "*         |--------------------|--------------------|",
 });
 
-// The help screen up to the five credit lines, and from the empty line after them.
-const std::string kHelpBeforeCredits =
-    "\n"
-    "Usage: restart <oldfile> <newfile>\n\n"
-    "Creates a restart file to be used with bemsolver.\n"
-    "A restart file can be used in cases where you want different\n"
-    "stress points (planes/grids/free pts.) calculated than in a\n"
-    "previous run. The geometry (nodes/elements) must be the same.\n"
-    "The oldfile is the name of the solved datafile, the .res or\n"
-    ".tvm extension is not necessary. The newfile is the name of\n"
-    "the new tvm file containing unsolved stress point locations.\n"
-    "The .tvm extension is not necessary.\n"
-    "ie. restart test test2  -> creates a test2.res file for use\n"
-    "                           with the test2.tvm file.\n"
-    "Once you have created the restart files, run bemsolver\n"
-    "with the -r option.\n"
-    "ie. bsv -r test2\n\n";
-const std::string kHelpAfterCredits =
-    "\n"
-    " To use:\n"
-    "1. Create the new tvm file containing the geometry and the new\n"
-    "   field point locations (grids/planes/free points).Say new.tvm\n"
-    "\n"
-    "2. If the name of the solved file is old.tvm/old.res then type:\n"
-    "   restart old new. Then run bemsolver, ie. bsv -r new\n\n";
+const std::string kHelpScreen = "\n"
+                                "Usage: restart <oldfile> <newfile>\n\n"
+                                "Creates a restart file to be used with bemsolver.\n"
+                                "A restart file can be used in cases where you want different\n"
+                                "stress points (planes/grids/free pts.) calculated than in a\n"
+                                "previous run. The geometry (nodes/elements) must be the same.\n"
+                                "The oldfile is the name of the solved datafile, the .res or\n"
+                                ".tvm extension is not necessary. The newfile is the name of\n"
+                                "the new tvm file containing unsolved stress point locations.\n"
+                                "The .tvm extension is not necessary.\n"
+                                "ie. restart test test2  -> creates a test2.res file for use\n"
+                                "                           with the test2.tvm file.\n"
+                                "Once you have created the restart files, run bemsolver\n"
+                                "with the -r option.\n"
+                                "ie. bsv -r test2\n\n"
+                                "restart, part of the TALVERIN input preparation tools\n"
+                                "Carries the solved boundary results of one model over\n"
+                                "to a new model with the same nodes and elements\n"
+                                "The new tvm file itself is never opened\n"
+                                "Report problems to the TALVERIN tools maintainers\n"
+                                "\n"
+                                " To use:\n"
+                                "1. Create the new tvm file containing the geometry and the new\n"
+                                "   field point locations (grids/planes/free points).Say new.tvm\n"
+                                "\n"
+                                "2. If the name of the solved file is old.tvm/old.res then type:\n"
+                                "   restart old new. Then run bemsolver, ie. bsv -r new\n\n";
 
 // The console output of a run that writes `newName`, up to its last line.
 std::string progress(const std::string& newName) {
@@ -93,11 +84,11 @@ const std::string kDataLine =
     "1.2e-03  -4.1e-04  7.7e-04";
 
 // One scratch folder with restart run in it.
-class Scene {
+class Scene : public test_support::ScratchFolder {
 public:
     // Every run is also checked for silence on standard error.
     ProgramRun run(const std::vector<std::string>& arguments) const {
-        return checked(testing::runProgram(RESTART_PROGRAM, arguments, folder_.path()));
+        return checked(test_support::runProgram(RESTART_PROGRAM, arguments, path()));
     }
 #ifndef _WIN32
     // Runs restart where no file may grow past one block of the shell's ulimit (512 or 1024
@@ -107,43 +98,12 @@ public:
         std::vector<std::string> shellArguments = {
             "-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\"", RESTART_PROGRAM};
         shellArguments.insert(shellArguments.end(), arguments.begin(), arguments.end());
-        return checked(testing::runProgram("/bin/sh", shellArguments, folder_.path()));
+        return checked(test_support::runProgram("/bin/sh", shellArguments, path()));
     }
 #endif
-    void write(const std::string& name, const std::string& bytes) const {
-        testing::writeFileBytes(folder_ / name, bytes);
-    }
-    std::string read(const std::string& name) const {
-        return testing::readFileBytes(folder_ / name);
-    }
-    bool exists(const std::string& name) const {
-        return fs::exists(fs::symlink_status(folder_ / name));
-    }
+    using ScratchFolder::path;
     fs::path path(const std::string& name) const {
-        return folder_ / name;
-    }
-    // Every entry of the folder with what it holds: a file's bytes, a link's target, or "folder".
-    std::vector<std::string> snapshot() const {
-        std::vector<std::string> described;
-        for (const auto& name : entries()) {
-            const auto status = fs::symlink_status(path(name));
-            if (fs::is_symlink(status)) {
-                described.push_back(name + " -> " + fs::read_symlink(path(name)).string());
-            } else if (fs::is_directory(status)) {
-                described.push_back(name + " folder");
-            } else {
-                described.push_back(name + ": " + read(name));
-            }
-        }
-        return described;
-    }
-    std::vector<std::string> entries() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder_.path())) {
-            names.push_back(testing::utf8Text(entry.path().filename()));
-        }
-        std::sort(names.begin(), names.end());
-        return names;
+        return *this / name;
     }
 
 private:
@@ -151,29 +111,14 @@ private:
         EXPECT_EQ(run.errors, "") << "restart wrote to standard error";
         return run;
     }
-
-    testing::ScratchFolder folder_;
 };
 
 TEST(RestartCli, ShowsTheHelpScreenWithoutArguments) {
     Scene scene;
     ProgramRun result = scene.run({});
     EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.output, nativeText(kHelpScreen));
     EXPECT_TRUE(scene.entries().empty());
-
-    const std::string& out = result.output;
-    const std::string before = nativeText(kHelpBeforeCredits);
-    const std::string after = nativeText(kHelpAfterCredits);
-    ASSERT_TRUE(out.starts_with(before)) << out;
-    ASSERT_TRUE(out.ends_with(after)) << out;
-    ASSERT_GE(out.size(), before.size() + after.size());
-    // Five lines of text between them.
-    std::string credits = out.substr(before.size(), out.size() - before.size() - after.size());
-    const std::string lineEnd = nativeText("\n");
-    EXPECT_EQ(std::count(credits.begin(), credits.end(), '\n'), 5) << credits;
-    EXPECT_TRUE(credits.ends_with(lineEnd)) << credits;
-    EXPECT_EQ(credits.find(lineEnd + lineEnd), std::string::npos) << credits;
-    EXPECT_FALSE(credits.starts_with(lineEnd)) << credits;
 }
 
 struct CountCase {
@@ -182,13 +127,8 @@ struct CountCase {
     int exitStatus;
 };
 
-// The help screen as restart prints it; ShowsTheHelpScreenWithoutArguments pins it.
-std::string helpScreen() {
-    return Scene().run({}).output;
-}
-
 TEST(RestartCli, NeedsTwoToFourArguments) {
-    const std::string help = helpScreen();
+    const std::string help = nativeText(kHelpScreen);
     const CountCase cases[] = {
         {{}, true, 0},
         {{"test"}, true, 2},

@@ -2,30 +2,20 @@
 // and comment marks fall on block boundaries.
 #include "restart/restart_file.h"
 
-#include "support/program_run.h"
+#include "support/native_text.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <string>
-#include <string_view>
 
 namespace talverin {
 namespace {
 
-using testing::readFileBytes;
-using testing::ScratchFolder;
-using testing::writeFileBytes;
-
-// Each line followed by the platform's line end, as restart writes them.
-std::string nativeLines(std::initializer_list<std::string_view> lines) {
-    std::string text;
-    for (auto line : lines) {
-        text += line;
-        text += kNativeLineEnd;
-    }
-    return text;
-}
+using test_support::nativeLines;
+using test_support::readFileBytes;
+using test_support::ScratchFolder;
+using test_support::writeFileBytes;
 
 std::string copiedThroughBlocks(const std::string& oldResults, std::size_t blockSize) {
     ScratchFolder folder;

@@ -4,6 +4,7 @@
 // still larger than any of the programs' buffers, so that both runs fill them. The inputs are
 // generated in a temporary folder and removed after each run. Nothing here is timed.
 #include "support/program_run.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ namespace talverin {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ScratchFolder;
+using test_support::ScratchFolder;
 
 constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
 constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
@@ -228,7 +229,7 @@ protected:
 
         std::vector<std::string> arguments{memoryCase.program};
         arguments.insert(arguments.end(), memoryCase.arguments.begin(), memoryCase.arguments.end());
-        const auto run = testing::runProgram(PEAK_MEMORY_PROGRAM, arguments, folder.path());
+        const auto run = test_support::runProgram(PEAK_MEMORY_PROGRAM, arguments, folder.path());
         EXPECT_EQ(run.errors, "");
         int status = -1;
         long peak = 0;

@@ -8,6 +8,7 @@
 #include "fault_run.h"
 #include "program_table.h"
 #include "support/program_run.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -22,10 +23,10 @@ namespace talverin {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::Fault;
-using testing::ProgramRun;
-using testing::ScratchFolder;
-using testing::StandardOutput;
+using test_support::Fault;
+using test_support::ProgramRun;
+using test_support::ScratchFolder;
+using test_support::StandardOutput;
 using namespace robustness;
 
 // --- Standard output that cannot be written -------------------------------------------------
@@ -201,8 +202,10 @@ private:
 
 // Gives `name` to the user that unprivileged runs take, with exactly `permissions`.
 void handOver(const fs::path& name, fs::perms permissions) {
-    if (testing::unprivilegedRunsChangeUser()) {
-        ASSERT_EQ(::lchown(name.c_str(), testing::kUnprivilegedId, testing::kUnprivilegedId), 0);
+    if (test_support::unprivilegedRunsChangeUser()) {
+        ASSERT_EQ(
+            ::lchown(name.c_str(), test_support::kUnprivilegedId, test_support::kUnprivilegedId),
+            0);
     }
     fs::permissions(name, permissions);
 }
@@ -293,8 +296,7 @@ TEST(Permissions, ConverterWritesInPlaceWhereNoTemporaryFileCanBeMade) {
         handOver(folder.path(), kClosedFolder);
 
         ProgramRun written = run(copy.path(), {"events"}, folder, {.unprivileged = true});
-        EXPECT_EQ(written.output,
-                  "\n" + progress("events" + c.extension, "events.pts") + "- done\n\n");
+        EXPECT_EQ(written.output, "\n" + progress("events" + c.extension, "events.pts") + kDone);
         EXPECT_EQ(written.exitStatus, 0);
         const std::string points = folder.read("events.pts");
         EXPECT_EQ(std::count(points.begin(), points.end(), '\n'), 1) << points; // one event
@@ -495,8 +497,7 @@ TEST(OffsetBeyondSinglePrecision, PassesTheEventOver) {
         folder.write("big" + converter->extension, events);
         ProgramRun result = run(converter->program, {"-t", "1e38", "3e38", "-1e38", "big"}, folder);
         EXPECT_EQ(result.output, "\n- translating events (1e+38,3e+38,-1e+38) NUE\n" +
-                                     progress("big" + converter->extension, "big.pts") +
-                                     "- done\n\n");
+                                     progress("big" + converter->extension, "big.pts") + kDone);
         EXPECT_EQ(result.exitStatus, 0);
         EXPECT_EQ(folder.read("big.pts"), "-2e+38 3e+38 -1e+38\n");
     }

@@ -11,7 +11,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-namespace talverin::testing {
+namespace talverin::test_support {
 namespace {
 
 // Exit statuses of a child that could not become the program; none of the programs uses them.
@@ -159,4 +159,4 @@ ProgramRun runWithFault(const std::filesystem::path& program,
     return run;
 }
 
-} // namespace talverin::testing
+} // namespace talverin::test_support

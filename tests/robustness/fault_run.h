@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace talverin::testing {
+namespace talverin::test_support {
 
 enum class StandardOutput {
     Captured, // a pipe whose contents the run returns
@@ -54,4 +54,4 @@ inline constexpr unsigned kUnprivilegedId = 65534;
 // True when runs with Fault::unprivileged change identity (the tests run as root).
 bool unprivilegedRunsChangeUser();
 
-} // namespace talverin::testing
+} // namespace talverin::test_support

@@ -26,8 +26,8 @@
 namespace talverin {
 namespace {
 
-using testing::Fault;
-using testing::ProgramRun;
+using test_support::Fault;
+using test_support::ProgramRun;
 using namespace robustness;
 
 // One program with an input of its own and the output it writes.
@@ -107,8 +107,7 @@ void prepareOutput(const Folder& folder, const Program& p) {
 // The names in the folder that temporary files of `output` take (.events.pts.k3x9qa.tmp).
 std::vector<std::string> temporaryFiles(const Folder& folder, const std::string& output) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder.path())) {
-        const std::string name = entry.path().filename().string();
+    for (const std::string& name : folder.entries()) {
         if (name.starts_with("." + output + ".") && name.ends_with(".tmp")) {
             names.push_back(name);
         }
@@ -356,8 +355,7 @@ TEST(ReplacedOutput, WritesAFifoDirectly) {
             }
             ::close(fifo);
         });
-        EXPECT_EQ(result.output,
-                  "\n" + progress("events" + c.extension, "events.pts") + "- done\n\n");
+        EXPECT_EQ(result.output, "\n" + progress("events" + c.extension, "events.pts") + kDone);
         EXPECT_EQ(result.exitStatus, 0);
         EXPECT_EQ(points, folder.read("expected.pts"));
         EXPECT_TRUE(fs::is_fifo(folder / "events.pts"));

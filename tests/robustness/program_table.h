@@ -1,13 +1,13 @@
-// The four programs as the robustness tests run them, and the scratch folder they run in, which
-// describes what it holds so that a run can be checked to leave it exactly as it was.
+// The four programs as the robustness tests run them, and the scratch folder they run in.
 #pragma once
 
 #include "fault_run.h"
+#include "support/converter_messages.h"
 #include "support/program_run.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -16,6 +16,8 @@
 namespace talverin::robustness {
 
 namespace fs = std::filesystem;
+using test_support::kDone;
+using test_support::progress;
 
 // A converter and one event line of its format.
 struct Converter {
@@ -38,55 +40,20 @@ inline const std::string kRestart = RESTART_PROGRAM;
 inline const std::string kDataLine =
     "    12  1250.0  -845.0  2310.0  -12.5  -30.1  -18.7  2.4  -0.8";
 
-inline std::string progress(const std::string& input, const std::string& output) {
-    return "- reading the " + input + " file\n- writing the " + output + " file\n";
-}
-
-// A scratch folder with helpers to fill it and to describe what it holds.
-class Folder {
+// A scratch folder that can hold symbolic links.
+class Folder : public test_support::ScratchFolder {
 public:
-    const fs::path& path() const { return folder_.path(); }
-    fs::path operator/(const std::string& name) const { return folder_ / name; }
-    void write(const std::string& name, const std::string& bytes) const {
-        testing::writeFileBytes(folder_ / name, bytes);
-    }
-    std::string read(const std::string& name) const {
-        return testing::readFileBytes(folder_ / name);
-    }
     void link(const std::string& target, const std::string& name) const {
-        fs::create_symlink(target, folder_ / name);
+        fs::create_symlink(target, *this / name);
     }
-    // Every entry, sorted, with what it holds: a file's bytes, a link's target, "folder" or
-    // "fifo".
-    std::vector<std::string> snapshot() const {
-        std::vector<std::string> described;
-        for (const auto& entry : fs::recursive_directory_iterator(folder_.path())) {
-            const auto name = fs::relative(entry.path(), folder_.path()).string();
-            const auto status = fs::symlink_status(entry.path());
-            if (fs::is_symlink(status)) {
-                described.push_back(name + " -> " + fs::read_symlink(entry.path()).string());
-            } else if (fs::is_directory(status)) {
-                described.push_back(name + " folder");
-            } else if (fs::is_fifo(status)) {
-                described.push_back(name + " fifo");
-            } else {
-                described.push_back(name + ": " + testing::readFileBytes(entry.path()));
-            }
-        }
-        std::sort(described.begin(), described.end());
-        return described;
-    }
-
-private:
-    testing::ScratchFolder folder_;
 };
 
-inline testing::ProgramRun run(const std::string& program,
-                               const std::vector<std::string>& arguments, const Folder& folder,
-                               const testing::Fault& fault = {},
-                               const std::function<void(int processId)>& whileRunning = {}) {
-    testing::ProgramRun result =
-        testing::runWithFault(program, arguments, folder.path(), fault, whileRunning);
+inline test_support::ProgramRun run(const std::string& program,
+                                    const std::vector<std::string>& arguments, const Folder& folder,
+                                    const test_support::Fault& fault = {},
+                                    const std::function<void(int processId)>& whileRunning = {}) {
+    test_support::ProgramRun result =
+        test_support::runWithFault(program, arguments, folder.path(), fault, whileRunning);
     EXPECT_EQ(result.errors, "") << "the program wrote to standard error";
     return result;
 }

@@ -6,9 +6,9 @@
 
 #include <sys/types.h>
 
-namespace talverin::testing {
+namespace talverin::test_support {
 
 // Reads both pipes to their end, closes them, and waits for `child`.
 ProgramRun collectChildOutput(pid_t child, int outRead, int errRead);
 
-} // namespace talverin::testing
+} // namespace talverin::test_support

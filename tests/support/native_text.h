@@ -5,10 +5,11 @@
 
 #include "textstream/platform_file.h"
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
-namespace talverin::testing {
+namespace talverin::test_support {
 
 // `text` with each "\n" as the platform's line end.
 inline std::string nativeText(std::string_view text) {
@@ -24,4 +25,14 @@ inline std::string nativeText(std::string_view text) {
     return native;
 }
 
-} // namespace talverin::testing
+// Each line followed by the platform's line end, as the programs write the lines of their files.
+inline std::string nativeLines(std::initializer_list<std::string_view> lines) {
+    std::string text;
+    for (auto line : lines) {
+        text += line;
+        text += kNativeLineEnd;
+    }
+    return text;
+}
+
+} // namespace talverin::test_support

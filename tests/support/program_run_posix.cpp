@@ -10,7 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace talverin::testing {
+namespace talverin::test_support {
 namespace {
 
 void readAvailable(int descriptor, std::string& into, bool& open) {
@@ -93,4 +93,4 @@ ProgramRun runProgram(const std::filesystem::path& program,
     return collectChildOutput(child, outPipe[0], errPipe[0]);
 }
 
-} // namespace talverin::testing
+} // namespace talverin::test_support

@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <thread>
 
-namespace talverin::testing {
+namespace talverin::test_support {
 namespace {
 
 // The tests' texts are UTF-8, whatever the test program's own code page.
@@ -142,4 +142,4 @@ ProgramRun runProgram(const std::filesystem::path& program,
     return run;
 }
 
-} // namespace talverin::testing
+} // namespace talverin::test_support

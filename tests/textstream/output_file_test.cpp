@@ -2,11 +2,10 @@
 // holds what it held, a discard leaves it so, and nothing else is left in the folder.
 #include "textstream/output_file.h"
 
-#include "support/program_run.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -16,19 +15,10 @@ namespace talverin {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::readFileBytes;
-using testing::ScratchFolder;
-using testing::utf8Text;
-using testing::writeFileBytes;
-
-std::vector<std::string> entries(const ScratchFolder& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder.path())) {
-        names.push_back(utf8Text(entry.path().filename()));
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using test_support::readFileBytes;
+using test_support::ScratchFolder;
+using test_support::utf8Text;
+using test_support::writeFileBytes;
 
 OutputFile openedFor(const std::string& name, Placing placing) {
     OutputFile::Opening opening = OutputFile::open(name, placing);
@@ -48,7 +38,7 @@ TEST(OutputFile, ReplacesTheOldFileOnlyWhenCommitted) {
     EXPECT_EQ(readFileBytes(folder / "out.pts"), "old");
     EXPECT_EQ(output.commit(), OutputFile::Commit::Done);
     EXPECT_EQ(readFileBytes(folder / "out.pts"), "new");
-    EXPECT_EQ(entries(folder), std::vector<std::string>{"out.pts"});
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"out.pts"});
 }
 
 TEST(OutputFile, DiscardedLeavesTheOldFileOrNothing) {
@@ -59,14 +49,14 @@ TEST(OutputFile, DiscardedLeavesTheOldFileOrNothing) {
         OutputFile output = openedFor(utf8Text(folder / file), Placing::Replace);
         output.writer().write("half written");
         output.discard();
-        EXPECT_EQ(entries(folder), std::vector<std::string>{"old.pts"});
+        EXPECT_EQ(folder.entries(), std::vector<std::string>{"old.pts"});
         EXPECT_EQ(readFileBytes(folder / "old.pts"), "old");
     }
     {
         OutputFile dropped = openedFor(utf8Text(folder / "old.pts"), Placing::Replace);
         dropped.writer().write("never committed");
     }
-    EXPECT_EQ(entries(folder), std::vector<std::string>{"old.pts"});
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"old.pts"});
     EXPECT_EQ(readFileBytes(folder / "old.pts"), "old");
 }
 
@@ -90,7 +80,7 @@ TEST(OutputFile, NeverReplacesAnEntryThatAppearedMeanwhile) {
     writeFileBytes(folder / "new.res", "someone else's");
     EXPECT_EQ(output.commit(), OutputFile::Commit::NameTaken);
     EXPECT_EQ(readFileBytes(folder / "new.res"), "someone else's");
-    EXPECT_EQ(entries(folder), std::vector<std::string>{"new.res"});
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"new.res"});
 
     EXPECT_EQ(OutputFile::open(name, Placing::NeverReplace).outcome, CreateOutcome::AlreadyExists);
     const std::string other = utf8Text(folder / "other.res");
@@ -111,7 +101,7 @@ TEST(OutputFile, PlacesOutputsOfLongAndNonAsciiNames) {
         EXPECT_EQ(output.commit(), OutputFile::Commit::Done);
         EXPECT_EQ(readFileBytes(folder / file), "points");
     }
-    EXPECT_EQ(entries(folder).size(), 2u);
+    EXPECT_EQ(folder.entries().size(), 2u);
 }
 
 TEST(OutputFile, ReportsAnOutputThatCannotBeOpened) {
@@ -124,7 +114,7 @@ TEST(OutputFile, ReportsAnOutputThatCannotBeOpened) {
     EXPECT_EQ(
         OutputFile::open(utf8Text(folder / "missing" / "new.res"), Placing::NeverReplace).outcome,
         CreateOutcome::Failed);
-    EXPECT_EQ(entries(folder), std::vector<std::string>{"taken.pts"});
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"taken.pts"});
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "textstream/text_reader.h"
 
-#include "support/program_run.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +17,8 @@
 namespace talverin {
 namespace {
 
-using testing::ScratchFolder;
-using testing::writeFileBytes;
+using test_support::ScratchFolder;
+using test_support::writeFileBytes;
 
 struct Line {
     std::string text;

@@ -1,6 +1,6 @@
 #include "textstream/text_writer.h"
 
-#include "support/program_run.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 namespace talverin {
 namespace {
 
-using testing::readFileBytes;
-using testing::ScratchFolder;
+using test_support::readFileBytes;
+using test_support::ScratchFolder;
 
 TEST(TextWriter, WritesTextWithTheNativeLineEnd) {
     ScratchFolder folder;
@@ -42,7 +42,7 @@ TEST(TextWriter, ReportsAFailedWrite) {
 TEST(TextWriter, ReportsAWriteToAFileOpenForReading) {
     ScratchFolder folder;
     auto name = (folder / "in.txt").string();
-    testing::writeFileBytes(name, "kept");
+    test_support::writeFileBytes(name, "kept");
     auto file = openForReading(name);
     ASSERT_TRUE(file.has_value());
     TextWriter writer(std::move(*file));
@@ -54,7 +54,7 @@ TEST(TextWriter, ReportsAWriteToAFileOpenForReading) {
 TEST(PlatformFile, CreateNewFileNeverTouchesAnExistingEntry) {
     ScratchFolder folder;
     auto name = (folder / "taken").string();
-    testing::writeFileBytes(name, "kept");
+    test_support::writeFileBytes(name, "kept");
     EXPECT_EQ(createNewFile(name).outcome, CreateOutcome::AlreadyExists);
     EXPECT_EQ(readFileBytes(name), "kept");
     EXPECT_EQ(createNewFile((folder / "missing" / "x").string()).outcome, CreateOutcome::Failed);
@@ -79,7 +79,7 @@ TEST(PlatformFile, DiscardRemovesOnlyTheFileThatWasWritten) {
 TEST(PlatformFile, DiscardThroughALinkEmptiesTheFileAndKeepsTheLink) {
     ScratchFolder folder;
     auto target = folder / "target.pts";
-    testing::writeFileBytes(target, "half written");
+    test_support::writeFileBytes(target, "half written");
     std::filesystem::create_symlink(target, folder / "link.pts");
     auto written = identityOfName(target.string());
     ASSERT_TRUE(written.has_value());
@@ -92,8 +92,8 @@ TEST(PlatformFile, DiscardThroughALinkEmptiesTheFileAndKeepsTheLink) {
 // as any other.
 TEST(PlatformFile, HandlesNamesBeyondAscii) {
     ScratchFolder folder;
-    const std::string name = testing::utf8Text(folder / "Grube_Süd.pts");
-    const std::string other = testing::utf8Text(folder / "東区.pts");
+    const std::string name = test_support::utf8Text(folder / "Grube_Süd.pts");
+    const std::string other = test_support::utf8Text(folder / "東区.pts");
     auto file = openForWriting(name);
     ASSERT_TRUE(file.has_value());
     auto written = file->identity();
