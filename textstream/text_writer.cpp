@@ -21,6 +21,32 @@ void TextWriter::writeSlow(std::string_view text) {
     }
 }
 
+void TextWriter::writeLines(std::string_view lines, std::string_view lineEnd) {
+    if (lineEnd == kNativeLineEnd) {
+        writeRun(lines);
+        return;
+    }
+    while (!lines.empty()) {
+        const std::size_t end = lines.find(lineEnd);
+        write(lines.substr(0, end));
+        writeLineEnd();
+        lines.remove_prefix(end + lineEnd.size());
+    }
+}
+
+// A run of half the buffer or more gains little from the buffer: it goes straight to the file
+// once what the buffer holds is written, which saves copying it.
+void TextWriter::writeRun(std::string_view text) {
+    if (text.size() < static_cast<std::size_t>(end_ - buffer_.get()) / 2) {
+        write(text);
+        return;
+    }
+    flush();
+    if (!failed_) {
+        failed_ = !file_.writeAll(text);
+    }
+}
+
 void TextWriter::flush() {
     std::string_view pending(buffer_.get(), static_cast<std::size_t>(next_ - buffer_.get()));
     if (!failed_ && !pending.empty()) {
