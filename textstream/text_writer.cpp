@@ -34,10 +34,13 @@ void TextWriter::writeLines(std::string_view lines, std::string_view lineEnd) {
     }
 }
 
-// A run of half the buffer or more gains little from the buffer: it goes straight to the file
-// once what the buffer holds is written, which saves copying it.
+// From 64 KiB on, copying a run into the buffer costs about as much as a system call of its own,
+// and it would leave more of the buffer's memory in use: such a run, or one of half the buffer when
+// that is less, goes straight to the file once what the buffer holds is written.
 void TextWriter::writeRun(std::string_view text) {
-    if (text.size() < static_cast<std::size_t>(end_ - buffer_.get()) / 2) {
+    constexpr std::size_t kDirectRunSize = std::size_t{64} << 10;
+    const auto bufferSize = static_cast<std::size_t>(end_ - buffer_.get());
+    if (text.size() < std::min(kDirectRunSize, bufferSize / 2)) {
         write(text);
         return;
     }

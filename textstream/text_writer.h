@@ -26,8 +26,8 @@ public:
     }
     void writeLineEnd() { write(kNativeLineEnd); }
 
-    // Writes whole lines, each followed by `lineEnd`, with the native line end in its place. Runs
-    // of at least half the buffer that need no change go to the file straight from `lines`.
+    // Writes whole lines, each followed by `lineEnd`, with the native line end in its place. Long
+    // runs that need no change go to the file straight from `lines`.
     void writeLines(std::string_view lines, std::string_view lineEnd);
 
     // Writes a line whose text `format(char* out)` writes at `out` and ends with the pointer past
