@@ -18,7 +18,6 @@ static_assert(kLineFeedStride - 1 <= TextReader::kLoadRoom, "the search's loads 
 // Room for the bytes kept across a refill (a held-back CR and a short look-ahead) and more.
 constexpr std::size_t kMinimumBlockSize = 16;
 
-// The system copies into a block much faster when the copy starts on a cache line.
 char* alignedUp(char* place) {
     const auto address = reinterpret_cast<std::uintptr_t>(place);
     const auto misalignment = address % TextReader::kReadAlignment;
@@ -34,7 +33,7 @@ const char* findByte(const char* from, const char* end, char wanted) {
 
 TextReader::TextReader(FileHandle file, std::size_t blockSize)
     : file_(std::move(file)), capacity_(std::max(blockSize, kMinimumBlockSize)),
-      buffer_(new char[kReadAlignment + capacity_ + kReadAlignment + kLoadRoom]()),
+      buffer_(new char[kReadAlignment + capacity_ + 2 * kReadAlignment + kLoadRoom]()),
       blockStart_(alignedUp(buffer_.get())), current_(blockStart_), segmentEnd_(current_),
       dataEnd_(current_) {}
 
@@ -162,7 +161,9 @@ bool TextReader::refill() {
         return false;
     }
     std::size_t kept = static_cast<std::size_t>(dataEnd_ - current_);
-    char* keptAt = alignedUp(blockStart_ + kept) - kept; // so that the read lands aligned
+    // Behind the kept bytes the read lands at the place in a cache line that its first byte has in
+    // the file's pages.
+    char* keptAt = alignedUp(blockStart_ + kept) - kept + position_ % kReadAlignment;
     std::memmove(keptAt, current_, kept);
     current_ = keptAt;
     segmentEnd_ = current_;
@@ -189,6 +190,7 @@ void TextReader::readBlock() {
         inputEnded_ = true;
         return;
     }
+    position_ += static_cast<std::size_t>(count);
     char* added = dataEnd_;
     dataEnd_ += count;
     if (void* stop = std::memchr(added, kCtrlZ, static_cast<std::size_t>(count))) {

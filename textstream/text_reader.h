@@ -57,8 +57,9 @@ public:
     static constexpr std::size_t kLoadRoom = 128;
     const char* readableEnd() const { return blockEnd() + kLoadRoom; }
 
-    // Each read lands on a multiple of this in memory (a cache line), however many bytes are kept
-    // in front of it: the system copies several times faster there.
+    // A cache line. Each read lands at the place in a cache line that its first byte has in the
+    // file, however many bytes are kept in front of it: the system then copies whole cache lines,
+    // several times faster than when a read lands at another place.
     static constexpr std::size_t kReadAlignment = 64;
 
     // True when the current line ends right after the characters atHand() gives.
@@ -111,9 +112,9 @@ private:
     const char* lineFeedLinesEnd(char stopMark) const;
     const char* crLineFeedLinesEnd(char stopMark) const;
     static const char* lastLineEnd(const char* from, const char* end);
-    // Past the last place the bytes read may reach: the block is moved by up to
-    // kReadAlignment - 1 bytes to align a read.
-    const char* blockEnd() const { return blockStart_ + capacity_ + kReadAlignment; }
+    // Past the last place the bytes read may reach: a block moved by up to twice
+    // kReadAlignment - 1 bytes to place a read.
+    const char* blockEnd() const { return blockStart_ + capacity_ + 2 * kReadAlignment; }
 
     FileHandle file_;
     std::size_t capacity_;
@@ -125,6 +126,7 @@ private:
     bool segmentEndsLine_ = false;
     std::size_t lineEndLength_ = 0; // 1 for LF, 2 for CR LF, when segmentEndsLine_
     bool inputEnded_ = false;       // no further read: end of file, Ctrl-Z or read error
+    std::size_t position_ = 0;      // the bytes read from the file so far
     bool failed_ = false;
     bool startPassed_ = false; // the input's first bytes have been checked for a byte-order mark
 };
