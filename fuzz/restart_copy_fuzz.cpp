@@ -5,7 +5,8 @@
 //   bits 6-7  the size of the writer's buffer: 7, 61 or 509 bytes, or its default.
 // The invariants: the writer reports success; the restart file is the fixed comment block followed
 // by the old file's first run of data lines after its leading comment lines, each line whole and
-// unchanged with the platform's line end (a last line without a line end stays without one); the
+// unchanged with the platform's line end (a last line without a line end stays without one), as a
+// plain line-by-line reading finds them, though restart copies whole runs of lines at a time; the
 // old file is not changed.
 #include "fuzz/support/fuzz_support.h"
 #include "restart/restart_file.h"
@@ -45,8 +46,13 @@ bool isComment(const TextLine& line) {
     return line.text.starts_with('*');
 }
 
-// The restart file for `oldResults`, as the results file format defines it.
+// The restart file for `oldResults`, as the results file format defines it, read line by line (a
+// UTF-8 byte-order mark at the start is no part of the text).
 std::string expectedRestartFile(std::string_view oldResults) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (oldResults.starts_with(kByteOrderMark)) {
+        oldResults.remove_prefix(kByteOrderMark.size());
+    }
     std::string expected;
     for (std::string_view line : kCommentBlock) {
         expected += line;

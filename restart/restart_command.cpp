@@ -45,11 +45,12 @@ constexpr std::string_view kHelpScreen =
 std::optional<OldResultsFile> openOldResults(const std::string& oldName) {
     std::string extended = extendedOldName(oldName);
     if (auto file = openForReading(extended)) {
-        return OldResultsFile{std::move(extended), TextReader(std::move(*file))};
+        return OldResultsFile{std::move(extended),
+                              TextReader(std::move(*file), kOldResultsBlockSize)};
     }
     if (oldName != extended) {
         if (auto file = openForReading(oldName)) {
-            return OldResultsFile{oldName, TextReader(std::move(*file))};
+            return OldResultsFile{oldName, TextReader(std::move(*file), kOldResultsBlockSize)};
         }
     }
     printText("Error, file " + extended + " does not exist\n");

@@ -46,6 +46,17 @@ void copyLine(TextReader& in, TextWriter& out) {
     }
 }
 
+// Copies the current line and the whole lines that the reader holds behind it, up to a comment
+// line, in one run.
+void copyLines(TextReader& in, TextWriter& out) {
+    const TextReader::LineRun lines = in.takeLines(kCommentMark);
+    if (lines.text.empty()) {
+        copyLine(in, out);
+    } else {
+        out.writeLines(lines.text, lines.lineEnd);
+    }
+}
+
 } // namespace
 
 void writeCommentBlock(TextWriter& out) {
@@ -62,7 +73,7 @@ void copyBoundaryResults(TextReader& in, TextWriter& out) {
         haveLine = in.beginLine();
     }
     while (haveLine && !atCommentLine(in) && !out.failed()) {
-        copyLine(in, out);
+        copyLines(in, out);
         haveLine = in.beginLine();
     }
 }

@@ -6,15 +6,21 @@
 // results, which restart never reads.
 //
 // A restart file is the fixed comment block that heads bemsolver's table of nodal results, followed
-// by the old run's boundary results, copied line by line and unchanged. Lines have any length.
+// by the old run's boundary results, copied unchanged but for the line ends. Lines have any length.
 #pragma once
 
 #include "textstream/output_file.h"
 #include "textstream/text_reader.h"
 
+#include <cstddef>
 #include <string>
 
 namespace talverin {
+
+// The size of the blocks in which restart reads the old results file. Runs of whole lines go from
+// the block straight to the new file, so larger blocks mean fewer and larger system calls; 1 MiB
+// blocks copy as fast as the system copies a file.
+inline constexpr std::size_t kOldResultsBlockSize = std::size_t{1} << 20;
 
 // The solved results file, open for reading with nothing read yet.
 struct OldResultsFile {

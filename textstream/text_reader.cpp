@@ -3,6 +3,7 @@
 #include "textstream/line_feed_search.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -17,11 +18,23 @@ static_assert(kLineFeedStride - 1 <= TextReader::kLoadRoom, "the search's loads 
 // Room for the bytes kept across a refill (a held-back CR and a short look-ahead) and more.
 constexpr std::size_t kMinimumBlockSize = 16;
 
+char* alignedUp(char* place) {
+    const auto address = reinterpret_cast<std::uintptr_t>(place);
+    const auto misalignment = address % TextReader::kReadAlignment;
+    return misalignment == 0 ? place : place + (TextReader::kReadAlignment - misalignment);
+}
+
+const char* findByte(const char* from, const char* end, char wanted) {
+    return static_cast<const char*>(
+        std::memchr(from, wanted, static_cast<std::size_t>(end - from)));
+}
+
 } // namespace
 
 TextReader::TextReader(FileHandle file, std::size_t blockSize)
     : file_(std::move(file)), capacity_(std::max(blockSize, kMinimumBlockSize)),
-      buffer_(new char[capacity_ + kLoadRoom]()), current_(buffer_.get()), segmentEnd_(current_),
+      buffer_(new char[kReadAlignment + capacity_ + 2 * kReadAlignment + kLoadRoom]()),
+      blockStart_(alignedUp(buffer_.get())), current_(blockStart_), segmentEnd_(current_),
       dataEnd_(current_) {}
 
 int TextReader::peekSlow(std::size_t ahead) {
@@ -42,6 +55,73 @@ std::string_view TextReader::takeRun() {
     std::string_view run(current_, static_cast<std::size_t>(segmentEnd_ - current_));
     current_ = segmentEnd_;
     return run;
+}
+
+TextReader::LineRun TextReader::takeLines(char stopMark) {
+    // Room to read on: the line at hand is shorter than the block.
+    if (!segmentEndsLine_ && static_cast<std::size_t>(dataEnd_ - current_) < capacity_) {
+        refill();
+        findSegment();
+    }
+    if (!segmentEndsLine_ || *current_ == stopMark) {
+        return {};
+    }
+    const bool crLineFeed = lineEndLength_ == 2;
+    const char* end = crLineFeed ? crLineFeedLinesEnd(stopMark) : lineFeedLinesEnd(stopMark);
+    const LineRun run{{current_, static_cast<std::size_t>(end - current_)},
+                      crLineFeed ? std::string_view("\r\n") : std::string_view("\n")};
+    current_ += run.text.size();
+    segmentEnd_ = current_;
+    segmentEndsLine_ = false;
+    return run;
+}
+
+// Past the last whole line at hand, from the current one on, that ends with an LF alone, before
+// the first line that begins with `stopMark` or ends with CR LF. The current line ends with an LF
+// alone. Comment marks and CRs are rare, so the search looks at each of them rather than at each
+// line: both searches go over one piece at a time, which stays in the processor's fastest cache.
+const char* TextReader::lineFeedLinesEnd(char stopMark) const {
+    constexpr std::size_t kPiece = std::size_t{16} << 10;
+    const char* from = segmentEnd_ + 1; // past the current line's LF
+    for (const char* piece = from; piece < dataEnd_; piece += kPiece) {
+        const char* pieceEnd = piece + std::min(kPiece, static_cast<std::size_t>(dataEnd_ - piece));
+        const char* stop = piece;
+        while ((stop = findByte(stop, pieceEnd, stopMark)) != nullptr && stop[-1] != '\n') {
+            ++stop;
+        }
+        const char* searched = stop != nullptr ? stop : pieceEnd;
+        for (const char* cr = piece; (cr = findByte(cr, searched, '\r')) != nullptr; ++cr) {
+            if (cr + 1 < dataEnd_ && cr[1] == '\n') {
+                return lastLineEnd(from, cr);
+            }
+        }
+        if (stop != nullptr) {
+            return stop;
+        }
+    }
+    return lastLineEnd(from, dataEnd_);
+}
+
+// Past the last whole line at hand, from the current one on, that ends with CR LF, before the first
+// line that begins with `stopMark` or ends with an LF alone. The current line ends with CR LF.
+const char* TextReader::crLineFeedLinesEnd(char stopMark) const {
+    const char* lineStart = segmentEnd_ + 2;
+    while (lineStart < dataEnd_ && *lineStart != stopMark) {
+        const char* lineFeed = findLineFeed(lineStart, dataEnd_);
+        if (lineFeed == nullptr || lineFeed == lineStart || lineFeed[-1] != '\r') {
+            break;
+        }
+        lineStart = lineFeed + 1;
+    }
+    return lineStart;
+}
+
+// Past the last LF before `end`, or `from` when there is none from `from` on.
+const char* TextReader::lastLineEnd(const char* from, const char* end) {
+    while (end > from && end[-1] != '\n') {
+        --end;
+    }
+    return end;
 }
 
 // The end of a line that goes on past the characters at hand.
@@ -81,8 +161,11 @@ bool TextReader::refill() {
         return false;
     }
     std::size_t kept = static_cast<std::size_t>(dataEnd_ - current_);
-    std::memmove(buffer_.get(), current_, kept);
-    current_ = buffer_.get();
+    // Behind the kept bytes the read lands at the place in a cache line that its first byte has in
+    // the file's pages.
+    char* keptAt = alignedUp(blockStart_ + kept) - kept + position_ % kReadAlignment;
+    std::memmove(keptAt, current_, kept);
+    current_ = keptAt;
     segmentEnd_ = current_;
     dataEnd_ = current_ + kept;
     while (!inputEnded_) {
@@ -100,13 +183,14 @@ bool TextReader::refill() {
 // Reads once into the free part of the block; notes the end of the input, a read error and a
 // Ctrl-Z, which ends the input where it stands.
 void TextReader::readBlock() {
-    const auto room = static_cast<std::size_t>(buffer_.get() + capacity_ - dataEnd_);
+    const auto room = capacity_ - static_cast<std::size_t>(dataEnd_ - current_);
     std::ptrdiff_t count = file_.readSome(dataEnd_, room);
     if (count <= 0) {
         failed_ = count < 0;
         inputEnded_ = true;
         return;
     }
+    position_ += static_cast<std::size_t>(count);
     char* added = dataEnd_;
     dataEnd_ += count;
     if (void* stop = std::memchr(added, kCtrlZ, static_cast<std::size_t>(count))) {

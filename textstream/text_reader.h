@@ -55,7 +55,12 @@ public:
     // is followed by kLoadRoom bytes that are never filled, and all of it starts zeroed, so that
     // scanners may load a few bytes at a time beyond a line without crossing its allocation.
     static constexpr std::size_t kLoadRoom = 128;
-    const char* readableEnd() const { return buffer_.get() + capacity_ + kLoadRoom; }
+    const char* readableEnd() const { return blockEnd() + kLoadRoom; }
+
+    // A cache line. Each read lands at the place in a cache line that its first byte has in the
+    // file, however many bytes are kept in front of it: the system then copies whole cache lines,
+    // several times faster than when a read lands at another place.
+    static constexpr std::size_t kReadAlignment = 64;
 
     // True when the current line ends right after the characters atHand() gives.
     bool lineEndsAfterAtHand() const { return segmentEndsLine_; }
@@ -76,6 +81,20 @@ public:
         return true;
     }
 
+    // Whole lines as they stand in the file, each followed by the same line end.
+    struct LineRun {
+        std::string_view text;    // the lines with their line ends
+        std::string_view lineEnd; // "\n" or "\r\n"
+    };
+
+    // Right after beginLine(), nothing of the line taken yet: takes the whole lines from the
+    // current one on that the buffer holds and that end the way it ends, up to the first line that
+    // begins with `stopMark`. When the current line is not whole in the buffer, reads on first.
+    // Then the next line has not begun. Empty, with the current line still begun, when it begins
+    // with `stopMark` or is not whole even then: a line longer than the block, or a last line
+    // without a line end.
+    LineRun takeLines(char stopMark);
+
     // True once a read has failed; the input then counts as ended.
     bool failed() const { return failed_; }
 
@@ -90,16 +109,24 @@ private:
     void readBlock();
     bool passByteOrderMark();
     void findSegment();
+    const char* lineFeedLinesEnd(char stopMark) const;
+    const char* crLineFeedLinesEnd(char stopMark) const;
+    static const char* lastLineEnd(const char* from, const char* end);
+    // Past the last place the bytes read may reach: a block moved by up to twice
+    // kReadAlignment - 1 bytes to place a read.
+    const char* blockEnd() const { return blockStart_ + capacity_ + 2 * kReadAlignment; }
 
     FileHandle file_;
     std::size_t capacity_;
     std::unique_ptr<char[]> buffer_;
+    char* blockStart_; // the first aligned place in buffer_
     char* current_;
     char* segmentEnd_; // end of the line's characters at hand, current_ <= segmentEnd_
     char* dataEnd_;    // end of the bytes read so far
     bool segmentEndsLine_ = false;
     std::size_t lineEndLength_ = 0; // 1 for LF, 2 for CR LF, when segmentEndsLine_
     bool inputEnded_ = false;       // no further read: end of file, Ctrl-Z or read error
+    std::size_t position_ = 0;      // the bytes read from the file so far
     bool failed_ = false;
     bool startPassed_ = false; // the input's first bytes have been checked for a byte-order mark
 };

@@ -26,6 +26,10 @@ public:
     }
     void writeLineEnd() { write(kNativeLineEnd); }
 
+    // Writes whole lines, each followed by `lineEnd`, with the native line end in its place. Long
+    // runs that need no change go to the file straight from `lines`.
+    void writeLines(std::string_view lines, std::string_view lineEnd);
+
     // Writes a line whose text `format(char* out)` writes at `out` and ends with the pointer past
     // it, given room for kMaxLength characters (any scratch space it uses included); the native
     // line end follows. The text goes straight into the buffer when the buffer has the room.
@@ -54,6 +58,7 @@ private:
         return std::copy(kNativeLineEnd.begin(), kNativeLineEnd.end(), out);
     }
     void writeSlow(std::string_view text);
+    void writeRun(std::string_view text);
     void flush();
 
     FileHandle file_;

@@ -444,6 +444,70 @@ TEST(RestartCli, CopiesLongLinesWhole) {
     }
 }
 
+// restart reads the old results file in blocks of 1 MiB, the first from the file's start.
+constexpr std::size_t kReadBlockSize = std::size_t{1} << 20;
+
+// Data lines that come to `size` bytes with a line end of `lineEndSize` bytes behind each.
+std::vector<std::string> linesFilling(std::size_t size, std::size_t lineEndSize) {
+    const std::size_t full = kDataLine.size() + lineEndSize;
+    std::vector<std::string> lines;
+    for (; size > 2 * full; size -= full) {
+        lines.push_back(kDataLine);
+    }
+    const std::size_t first = (size - 2 * lineEndSize) / 2;
+    lines.push_back(kDataLine.substr(0, first));
+    lines.push_back(kDataLine.substr(0, size - 2 * lineEndSize - first));
+    return lines;
+}
+
+std::string joined(const std::vector<std::string>& lines, std::string_view lineEnd) {
+    std::string text;
+    for (const auto& line : lines) {
+        text += line;
+        text += lineEnd;
+    }
+    return text;
+}
+
+// Whole runs of lines go from each block to the restart file; what stands at a block's end must
+// still be read as in a line-by-line reading.
+TEST(RestartCli, CopiesRunsAcrossReadBlocks) {
+    const struct {
+        const char* what;
+        std::string_view lineEnd;
+        std::string tail; // the first block's last bytes and what follows them
+        std::size_t tailInBlock;
+        std::string tailCopied;
+    } cases[] = {
+        {"CR LF split by the block's end", "\r\n", "12\r\n34\r\n* tail\r\n5\r\n", 3,
+         nativeLines({"12", "34"})},
+        {"a comment line right after the block's end", "\n", "* tail\n5\n", 0, ""},
+        {"a comment line right after CR LF at the block's end", "\r\n", "* tail\r\n5\r\n", 0, ""},
+        {"a lone CR at the block's end", "\n", "12\r34\n5\n", 3, nativeLines({"12\r34", "5"})},
+        {"LF lines, then CR LF lines", "\n", "12\r\n34\r\n", 2, nativeLines({"12", "34"})},
+        {"a Ctrl-Z right after the block's end", "\r\n",
+         "12\x1a"
+         "34\r\n",
+         2, "12"},
+        {"a last line without line end", "\n", "1234", 2, "1234"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string head = "* head" + std::string(c.lineEnd);
+        const auto lines =
+            linesFilling(kReadBlockSize - head.size() - c.tailInBlock, c.lineEnd.size());
+        const std::string oldResults = head + joined(lines, c.lineEnd) + c.tail;
+        Scene scene;
+        scene.write("old.res", oldResults);
+        ProgramRun result = scene.run({"old", "new"});
+        EXPECT_EQ(result.output, nativeText(completed("new.res")));
+        EXPECT_EQ(result.exitStatus, 0);
+        // Compared without printing: a mismatch would print a megabyte.
+        EXPECT_TRUE(scene.read("new.res") ==
+                    kCommentBlock + joined(lines, kNativeLineEnd) + c.tailCopied);
+    }
+}
+
 TEST(RestartCli, ReportsAnOldResultsFileThatCannotBeRead) {
     // A folder opens for reading here, and its first read fails.
     const std::pair<std::string, std::string> cases[] = {
