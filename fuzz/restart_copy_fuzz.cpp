@@ -46,13 +46,9 @@ bool isComment(const TextLine& line) {
     return line.text.starts_with('*');
 }
 
-// The restart file for `oldResults`, as the results file format defines it, read line by line (a
-// UTF-8 byte-order mark at the start is no part of the text).
+// The restart file for `oldResults`, as the results file format defines it, read line by line as
+// text mode reads it (textModeLines: a UTF-8 byte-order mark at the start is no part of the text).
 std::string expectedRestartFile(std::string_view oldResults) {
-    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-    if (oldResults.starts_with(kByteOrderMark)) {
-        oldResults.remove_prefix(kByteOrderMark.size());
-    }
     std::string expected;
     for (std::string_view line : kCommentBlock) {
         expected += line;
