@@ -22,12 +22,14 @@
 
 #include <bit>
 #include <cfloat>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <optional>
 #include <string_view>
+#include <system_error>
 #include <type_traits>
 #include <utility>
 
@@ -406,6 +408,41 @@ TALVERIN_OUT_OF_LINE ScannedFloat scanFloatOneByOne(Source& source) {
     return scanAnyFloat(source);
 }
 
+// A number that the one-step rounding cannot take (more than eight digits and point, a whole
+// number above 2^24, a power of ten beyond 10^10) but that ends among the masked characters: its
+// text as it stands, from the first digit or point to the end of the exponent part, rounded by
+// the standard library's exact conversion. Nothing when its value is out of range: the general
+// reading tells overflow from zero.
+TALVERIN_INLINE std::optional<ScannedFloat> roundTextInPlace(StringSource& source) {
+    MeasuredNumber number;
+    if (measureNumber(source, number) != InPlace::Done || number.exponentEnd >= kMaskedCharacters) {
+        return std::nullopt;
+    }
+    const char* text = source.position();
+    float value = 0.0f;
+    const auto [stop, error] = std::from_chars(text + number.digitsStart, text + number.exponentEnd,
+                                               value, std::chars_format::general);
+    if (error != std::errc{} || stop != text + number.exponentEnd) {
+        return std::nullopt;
+    }
+    source.advance(number.exponentEnd);
+    return ScannedFloat{NumberStatus::Value, number.negative ? -value : value};
+}
+
+// What scanFloat does when its in-place reading cannot: the text rounded in place where it can,
+// otherwise character by character.
+template <CharacterSource Source>
+TALVERIN_OUT_OF_LINE ScannedFloat scanFloatAfterInPlace(Source& source) {
+    if constexpr (scansInPlace<Source>()) {
+        if (source.canLoad(kInPlaceLoad)) {
+            if (auto rounded = roundTextInPlace(source)) {
+                return *rounded;
+            }
+        }
+    }
+    return scanFloatOneByOne(source);
+}
+
 template <CharacterSource Source>
 TALVERIN_OUT_OF_LINE bool skipFloatOneByOne(Source& source) {
     skipWhiteSpace(source);
@@ -514,7 +551,7 @@ TALVERIN_INLINE auto scanThrough(Source& source, OneByOne oneByOne) {
 template <CharacterSource Source>
 TALVERIN_INLINE ScannedFloat scanFloat(Source& source) {
     return detail::scanThrough<detail::scanFloatInPlace>(
-        source, [](auto& text) { return detail::scanFloatOneByOne(text); });
+        source, [](auto& text) { return detail::scanFloatAfterInPlace(text); });
 }
 
 // Skips white space, then a number, checking only its form. False when no number begins there.

@@ -188,6 +188,30 @@ TEST(NumberScan, KeepsRoundingRightForVeryLongNumbers) {
     expectSameAsStrtof(std::string(600, '9'));
 }
 
+// Numbers that end among the sixteen masked characters but do not round in one step: many
+// digits, large whole numbers, powers of ten beyond 10^10, values out of range; with and without
+// a sign, a point at either end, an exponent of any form. Read in place as the C library reads
+// them, ending where the character by character reading ends.
+TEST(NumberScan, RoundsShortTextsBeyondTheOneStepAsTheCLibraryDoes) {
+    for (const std::string text :
+         {"123456789", "+99899.999", "-12345.6789", "16777217", "0.000000001", "1234567.891",
+          ".123456789", "123456789.", "1.5e12", "-7E-15", "+3.4028235e38", "3.4028236e38", "1e39",
+          "1e-39", "1.4e-45", "7e-46", "-1e-50", "9.99999999e+04", "0000000000001"}) {
+        expectSameAsStrtof(text);
+        for (const std::string& field : {" " + text, "  " + text + " 5"}) {
+            const TextInBuffer inBuffer(field);
+            StringSource inPlace = inBuffer.source();
+            OneByOneSource reference(field);
+            const ScannedFloat a = scanFloat(inPlace);
+            const ScannedFloat b = scanFloat(reference);
+            EXPECT_EQ(a.status, b.status) << field;
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(a.value), std::bit_cast<std::uint32_t>(b.value))
+                << field;
+            EXPECT_EQ(inPlace.atHand().size(), reference.atHand().size()) << field;
+        }
+    }
+}
+
 TEST(NumberScan, MatchesTheCLibraryOnRandomAndHalfwayValues) {
     std::mt19937_64 random(20261222);
     char text[128];
