@@ -22,12 +22,14 @@
 
 #include <bit>
 #include <cfloat>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <optional>
 #include <string_view>
+#include <system_error>
 #include <type_traits>
 #include <utility>
 
@@ -60,6 +62,10 @@ struct DecimalDigits {
 
 // Rounds scanned digits to the nearest single-precision value (ties to even).
 ScannedFloat roundToFloat(const DecimalDigits& number);
+
+// (-1 if negative) * whole * 10^exponent rounded to single precision through double precision,
+// where that is exact: false, leaving `value` alone, when it cannot tell (see number_scan.cpp).
+bool roundThroughDouble(std::uint64_t whole, std::int64_t exponent, bool negative, float& value);
 
 // Single precision holds every whole number up to 2^24 and every power of ten up to 10^10 exactly,
 // so for such digits one multiplication or division, rounded once, gives the correctly rounded
@@ -406,6 +412,67 @@ TALVERIN_OUT_OF_LINE ScannedFloat scanFloatOneByOne(Source& source) {
     return scanAnyFloat(source);
 }
 
+// The digits of a measured number, at most sixteen of them with the point, as a whole number.
+inline std::uint64_t wholeOfDigits(const char* text, const MeasuredNumber& number) {
+    std::uint64_t whole = 0;
+    for (unsigned i = number.digitsStart; i < number.end; ++i) {
+        whole = text[i] == '.' ? whole : whole * 10 + static_cast<unsigned>(text[i] - '0');
+    }
+    return whole;
+}
+
+// The power of ten that the whole number of its digits is multiplied by: the exponent part's
+// value less the digits after the point.
+inline std::int64_t exponentOfDigits(const char* text, const MeasuredNumber& number) {
+    std::int64_t exponent = 0;
+    if (number.exponentMayFollow) {
+        StringSource exponentPart({text + number.end, number.exponentEnd - number.end});
+        consumeExponent(exponentPart, exponent);
+    }
+    return exponent - static_cast<std::int64_t>(number.fractionDigits);
+}
+
+// A number that the one-step rounding cannot take (more than eight digits and point, a whole
+// number above 2^24, a power of ten beyond 10^10) but that ends among the masked characters: its
+// digits rounded through double precision where that is exact, or else its text as it stands,
+// from the first digit or point to the end of the exponent part, rounded by the standard
+// library's exact conversion. Nothing when its value is out of range: the general reading tells
+// overflow from zero.
+TALVERIN_INLINE std::optional<ScannedFloat> roundTextInPlace(StringSource& source) {
+    MeasuredNumber number;
+    if (measureNumber(source, number) != InPlace::Done || number.exponentEnd >= kMaskedCharacters) {
+        return std::nullopt;
+    }
+    const char* text = source.position();
+    float value = 0.0f;
+    if (!roundThroughDouble(wholeOfDigits(text, number), exponentOfDigits(text, number),
+                            number.negative, value)) {
+        const auto [stop, error] =
+            std::from_chars(text + number.digitsStart, text + number.exponentEnd, value,
+                            std::chars_format::general);
+        if (error != std::errc{} || stop != text + number.exponentEnd) {
+            return std::nullopt;
+        }
+        value = number.negative ? -value : value;
+    }
+    source.advance(number.exponentEnd);
+    return ScannedFloat{NumberStatus::Value, value};
+}
+
+// What scanFloat does when its in-place reading cannot: the text rounded in place where it can,
+// otherwise character by character.
+template <CharacterSource Source>
+TALVERIN_OUT_OF_LINE ScannedFloat scanFloatAfterInPlace(Source& source) {
+    if constexpr (scansInPlace<Source>()) {
+        if (source.canLoad(kInPlaceLoad)) {
+            if (auto rounded = roundTextInPlace(source)) {
+                return *rounded;
+            }
+        }
+    }
+    return scanFloatOneByOne(source);
+}
+
 template <CharacterSource Source>
 TALVERIN_OUT_OF_LINE bool skipFloatOneByOne(Source& source) {
     skipWhiteSpace(source);
@@ -514,7 +581,7 @@ TALVERIN_INLINE auto scanThrough(Source& source, OneByOne oneByOne) {
 template <CharacterSource Source>
 TALVERIN_INLINE ScannedFloat scanFloat(Source& source) {
     return detail::scanThrough<detail::scanFloatInPlace>(
-        source, [](auto& text) { return detail::scanFloatOneByOne(text); });
+        source, [](auto& text) { return detail::scanFloatAfterInPlace(text); });
 }
 
 // Skips white space, then a number, checking only its form. False when no number begins there.

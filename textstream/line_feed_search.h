@@ -1,4 +1,4 @@
-// The search for a line's end in the reader's block.
+// The searches for line ends in the reader's block.
 #pragma once
 
 #include "numbers/sse2.h"
@@ -53,6 +53,57 @@ inline const char* findLineFeed(const char* from, const char* end) {
     return nullptr;
 #else
     return static_cast<const char*>(std::memchr(from, '\n', static_cast<std::size_t>(end - from)));
+#endif
+}
+
+// How far the run of line ends looks at a time, and so how far past `end` it may load.
+inline constexpr std::size_t kLineEndRunStride = 64;
+
+// The length of the run of whole line ends (LF, or CR LF) at `from`, before `end`: the empty lines
+// that start there. A CR counts only with the LF right behind it. With SSE2 this looks at
+// kLineEndRunStride bytes at a time and may load up to kLineEndRunStride - 1 bytes past `end`;
+// elsewhere it goes byte by byte.
+inline std::size_t lineEndRunLength(const char* from, const char* end) {
+    std::size_t length = 0;
+#ifdef TALVERIN_SSE2
+    constexpr std::size_t kLoad = sizeof(__m128i);
+    static_assert(kLineEndRunStride == 4 * kLoad, "four loads a step, as written out below");
+    auto placesOf = [](const char* at, char c) {
+        std::uint64_t places = 0;
+        for (std::size_t i = 0; i < kLineEndRunStride / kLoad; ++i) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i * kLoad));
+            const auto found = _mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(c)));
+            places |= static_cast<std::uint64_t>(static_cast<unsigned>(found)) << (i * kLoad);
+        }
+        return places;
+    };
+    for (const char* step = from; step < end;) {
+        const auto left = static_cast<std::size_t>(end - step);
+        const std::uint64_t inData =
+            left >= kLineEndRunStride ? ~std::uint64_t{0} : (std::uint64_t{1} << left) - 1;
+        const std::uint64_t lineFeeds = placesOf(step, '\n') & inData;
+        const std::uint64_t carriageReturns = placesOf(step, '\r');
+        // A CR in the step's last place has its LF beyond the step: the next step starts at it.
+        const std::uint64_t lineEnds = lineFeeds | (carriageReturns & (lineFeeds >> 1));
+        const auto run = static_cast<std::size_t>(std::countr_zero(~lineEnds));
+        length += run;
+        step += run;
+        if (run < kLineEndRunStride - 1) {
+            return length;
+        }
+    }
+    return length;
+#else
+    for (;;) {
+        const char* at = from + length;
+        if (at < end && *at == '\n') {
+            length += 1;
+        } else if (end - at >= 2 && at[0] == '\r' && at[1] == '\n') {
+            length += 2;
+        } else {
+            return length;
+        }
+    }
 #endif
 }
 

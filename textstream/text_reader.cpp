@@ -14,6 +14,7 @@ constexpr char kCtrlZ = '\x1a';
 
 // The line-end search may load a step's bytes past the data, which end at the buffer's end.
 static_assert(kLineFeedStride - 1 <= TextReader::kLoadRoom, "the search's loads stay in the room");
+static_assert(kLineEndRunStride - 1 <= TextReader::kLoadRoom, "the run's loads stay in the room");
 
 // Room for the bytes kept across a refill (a held-back CR and a short look-ahead) and more.
 constexpr std::size_t kMinimumBlockSize = 16;
@@ -122,6 +123,20 @@ const char* TextReader::lastLineEnd(const char* from, const char* end) {
         --end;
     }
     return end;
+}
+
+void TextReader::passEmptyLines() {
+    for (;;) {
+        current_ += lineEndRunLength(current_, dataEnd_);
+        segmentEnd_ = current_;
+        // The run stops at a line's first character, or at the data's end; a CR as the last byte
+        // read may yet be followed by an LF.
+        const auto left = dataEnd_ - current_;
+        const bool crHeldBack = left == 1 && *current_ == '\r';
+        if ((left != 0 && !crHeldBack) || !refill()) {
+            return;
+        }
+    }
 }
 
 // The end of a line that goes on past the characters at hand.

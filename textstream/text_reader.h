@@ -95,6 +95,14 @@ public:
     // without a line end.
     LineRun takeLines(char stopMark);
 
+    // Passes over the empty lines (nothing but a line end) from here on, many at a time: a file
+    // may hold millions of them. Only between lines: before beginLine, after endLine.
+    void skipEmptyLines() {
+        if (current_ == dataEnd_ || *current_ == '\n' || *current_ == '\r') {
+            passEmptyLines();
+        }
+    }
+
     // True once a read has failed; the input then counts as ended.
     bool failed() const { return failed_; }
 
@@ -103,6 +111,7 @@ public:
 
 private:
     int peekSlow(std::size_t ahead);
+    void passEmptyLines();
     bool endLongLine();
     bool extendSegment();
     bool refill();

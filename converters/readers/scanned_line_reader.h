@@ -37,9 +37,10 @@ TALVERIN_INLINE bool skipFloats(Source& source, int count) {
 // Yields the location of the first line from here on that `scanLine` accepts, or nothing at the
 // end of the input. `scanLine(input)` reads the fields of the current line from the stream; the
 // rest of the line is skipped. A line cut short by a read error is not used.
+// An empty line is never an event line: runs of them are passed over at once.
 template <class ScanLine>
 std::optional<NueLocation> readFirstAcceptedLine(TextReader& input, ScanLine scanLine) {
-    while (input.beginLine()) {
+    for (input.skipEmptyLines(); input.beginLine(); input.skipEmptyLines()) {
         std::optional<NueLocation> location;
         if (input.lineEndsAfterAtHand()) {
             // The whole line is in the buffer: nearly always.

@@ -188,6 +188,50 @@ TEST(NumberScan, KeepsRoundingRightForVeryLongNumbers) {
     expectSameAsStrtof(std::string(600, '9'));
 }
 
+// Numbers that end among the sixteen masked characters but do not round in one step: many
+// digits, large whole numbers, powers of ten beyond 10^10, values out of range; with and without
+// a sign, a point at either end, an exponent of any form. Read in place as the C library reads
+// them, ending where the character by character reading ends.
+TEST(NumberScan, RoundsShortTextsBeyondTheOneStepAsTheCLibraryDoes) {
+    for (const std::string text :
+         {"123456789", "+99899.999", "-12345.6789", "16777217", "0.000000001", "1234567.891",
+          ".123456789", "123456789.", "1.5e12", "-7E-15", "+3.4028235e38", "3.4028236e38", "1e39",
+          "1e-39", "1.4e-45", "7e-46", "-1e-50", "9.99999999e+04", "0000000000001",
+          // Halfway between two single-precision values, exactly and nearly.
+          "-16777219", "16777217.0000001", "16777216.9999999", "3355443.3e1"}) {
+        expectSameAsStrtof(text);
+        for (const std::string& field : {" " + text, "  " + text + " 5"}) {
+            const TextInBuffer inBuffer(field);
+            StringSource inPlace = inBuffer.source();
+            OneByOneSource reference(field);
+            const ScannedFloat a = scanFloat(inPlace);
+            const ScannedFloat b = scanFloat(reference);
+            EXPECT_EQ(a.status, b.status) << field;
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(a.value), std::bit_cast<std::uint32_t>(b.value))
+                << field;
+            EXPECT_EQ(inPlace.atHand().size(), reference.atHand().size()) << field;
+        }
+    }
+}
+
+// Nine to sixteen digits and powers of ten around the exact range of double precision: the
+// rounding through double precision, and where it must leave the value to the exact conversion.
+TEST(NumberScan, RoundsManyDigitsAsTheCLibraryDoes) {
+    std::mt19937_64 random(1222);
+    char text[64];
+    for (int i = 0; i < 200000; ++i) {
+        const int digits = static_cast<int>(random() % 8) + 9;
+        std::uint64_t whole = random() % 9 + 1;
+        for (int d = 1; d < digits; ++d) {
+            whole = whole * 10 + random() % 10;
+        }
+        const int exponent = static_cast<int>(random() % 61) - 30 - digits;
+        std::snprintf(text, sizeof text, "%llue%d", static_cast<unsigned long long>(whole),
+                      exponent);
+        expectSameAsStrtof(text);
+    }
+}
+
 TEST(NumberScan, MatchesTheCLibraryOnRandomAndHalfwayValues) {
     std::mt19937_64 random(20261222);
     char text[128];
