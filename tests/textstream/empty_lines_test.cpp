@@ -3,7 +3,7 @@
 #include "textstream/line_feed_search.h"
 #include "textstream/text_reader.h"
 
-#include "support/program_run.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 namespace talverin {
 namespace {
 
-using testing::ScratchFolder;
-using testing::writeFileBytes;
+using test_support::ScratchFolder;
+using test_support::writeFileBytes;
 
 // The plain reading: whole line ends, one after the other.
 std::size_t lineEndRunByBytes(const std::string& bytes, std::size_t from, std::size_t end) {
