@@ -1,7 +1,9 @@
 #include "numbers/number_format.h"
 
 #include "numbers/eight_bytes.h"
+#include "numbers/inlining.h"
 
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cstdint>
@@ -40,13 +42,188 @@ constexpr std::uint64_t kPowersOfTen[] = {
     10000000000000000000ull,
 };
 
+// ---- Writing six digits
+
+// The digits of 000 to 999 as byte values 0 to 9, the first in the lowest byte: two look-ups
+// make six digits, with one division by a constant (a multiplication) to split them.
+constexpr std::array<std::uint32_t, 1000> kThreeDigits = [] {
+    std::array<std::uint32_t, 1000> table{};
+    for (std::uint32_t n = 0; n < table.size(); ++n) {
+        table[n] = n / 100 | (n / 10 % 10) << 8 | (n % 10) << 16;
+    }
+    return table;
+}();
+
+// The six digits of a number from 100000 to 999999 as byte values 0 to 9, the first digit in the
+// lowest byte, two zero bytes above them.
+std::uint64_t digitValues(std::uint32_t digits) {
+    const std::uint32_t high = digits / 1000;
+    const std::uint32_t low = digits - high * 1000;
+    return kThreeDigits[high] | std::uint64_t{kThreeDigits[low]} << 24;
+}
+
+// Stores eight characters held with the first in the lowest byte.
+void storeEight(char* out, std::uint64_t characters) {
+    if constexpr (eight_bytes::kEightBytesAtATime) {
+        std::memcpy(out, &characters, sizeof characters);
+    } else {
+        for (std::size_t i = 0; i < sizeof characters; ++i) {
+            out[i] = static_cast<char>(characters >> (8 * i));
+        }
+    }
+}
+
+// How six digits are laid out in the fixed form for one decimal exponent, -4 to 5. The digits go
+// at `digitsAt` over a "0.000000" already stored, with one character put in after the first
+// `whole` of them: the decimal point, or for a number below 0.01 one more zero (which lands on a
+// zero of the prefix, whose point stays).
+struct Placement {
+    std::uint64_t wholeMask;  // the bytes of the first `whole` digits
+    std::uint64_t characters; // '0' in the bytes of the six digits, the put-in character between
+    std::size_t digitsAt;
+    // The end for each place of the last digit other than 0: the whole digits alone, or a point
+    // and the digits up to that one.
+    std::uint8_t ends[8];
+};
+
+constexpr int kFirstFixedExponent = -4;
+constexpr int kLastFixedExponent = kDigits - 1;
+
+constexpr std::array<Placement, kLastFixedExponent - kFirstFixedExponent + 1> kPlacements = [] {
+    std::array<Placement, kLastFixedExponent - kFirstFixedExponent + 1> placements{};
+    for (int exponent = kFirstFixedExponent; exponent <= kLastFixedExponent; ++exponent) {
+        Placement& place = placements[static_cast<std::size_t>(exponent - kFirstFixedExponent)];
+        const int whole = exponent < 0 ? 0 : exponent + 1;
+        place.wholeMask = (std::uint64_t{1} << (8 * whole)) - 1;
+        place.digitsAt = static_cast<std::size_t>(exponent < 0 ? -exponent : 0);
+        for (int at = 0; at <= kDigits; ++at) {
+            const char putIn = exponent >= -1 ? '.' : '0';
+            place.characters |= static_cast<std::uint64_t>(at == whole ? putIn : '0') << (8 * at);
+        }
+        for (int last = 0; last < kDigits; ++last) {
+            place.ends[last] = static_cast<std::uint8_t>(
+                place.digitsAt + static_cast<std::size_t>(last >= whole ? last + 2 : whole));
+        }
+    }
+    return placements;
+}();
+
+constexpr const Placement& placementFor(int exponent) {
+    return kPlacements[static_cast<std::size_t>(exponent - kFirstFixedExponent)];
+}
+
+// Writes the six digits as `place` lays them out, trailing zeros and a trailing point dropped.
+// Stores two eight-byte blocks, the second at most four places in, and then moves the end back:
+// it may write up to twelve places past `out`, which formatNumber's room covers. No branch:
+// which case a number is, is data. Inlined, so that the quick path makes no call.
+TALVERIN_INLINE char* writeFixed(char* out, std::uint32_t digits, const Placement& place) {
+    const std::uint64_t values = digitValues(digits);
+    // The place of the last digit other than 0; the first digit never is 0, and "| 1" tells the
+    // compiler so.
+    const auto last = static_cast<unsigned>(63 - std::countl_zero(values | 1)) / 8;
+    const std::uint64_t whole = values & place.wholeMask;
+    std::memcpy(out, "0.000000", 8);
+    storeEight(out + place.digitsAt, (whole | (values ^ whole) << 8) + place.characters);
+    return out + place.ends[last];
+}
+
+// ---- The fast path: fixed-form values, 10^-4 up to 10^6
+
+// A normal single-precision magnitude's bits are its binade (biased exponent) and its fraction:
+// the value is significand / 2^(150 - binade), the significand 2^23 + fraction.
+constexpr int kFractionBits = std::numeric_limits<float>::digits - 1; // 23
+constexpr int kBinadeZero = 150;                                      // 127 + kFractionBits
+
+// The bits of the first magnitude in `binade` that is at least 10^power; the next binade's first
+// when there is none. Exact: integer arithmetic only, within 64 bits for the fixed binades.
+constexpr std::uint32_t firstReaching(int binade, int power) {
+    const int shift = kBinadeZero - binade;
+    const std::uint64_t low = std::uint64_t{1} << kFractionBits;
+    // The smallest significand s with s / 2^shift >= 10^power.
+    std::uint64_t significand =
+        power >= 0
+            ? kPowersOfTen[power] << shift
+            : ((std::uint64_t{1} << shift) + kPowersOfTen[-power] - 1) / kPowersOfTen[-power];
+    if (significand < low) {
+        significand = low;
+    }
+    if (significand >= 2 * low) {
+        return static_cast<std::uint32_t>(binade + 1) << kFractionBits;
+    }
+    return static_cast<std::uint32_t>((static_cast<std::uint64_t>(binade) << kFractionBits) +
+                                      significand - low);
+}
+
+// "%g" writes the fixed form for the values that round to 10^-4 up to below 10^6, which lie in
+// the binades of 2^-14 to 2^19. The few that round up to 10^-4 or 10^6 take the general path.
+constexpr int kFirstFixedBinade = 127 - 14;
+constexpr int kLastFixedBinade = 127 + 19;
+constexpr std::uint32_t kFixedLow = firstReaching(kFirstFixedBinade, kFirstFixedExponent);
+constexpr std::uint32_t kFixedHigh = firstReaching(kLastFixedBinade, kDigits);
+static_assert(kFixedLow >> kFractionBits == kFirstFixedBinade &&
+                  kFixedHigh >> kFractionBits == kLastFixedBinade,
+              "10^-4 and 10^6 lie in the first and the last fixed binade");
+static_assert(kFixedHigh == std::bit_cast<std::uint32_t>(1e6f));
+
+// The significand times 10^(5 - exponent) is the six digits, scaled by 2^kScaleBits: a fixed
+// binary point, so that rounding shifts by a constant. The product is exact and stays below
+// 10^6 * 2^40 < 2^60; kScaleBits must be at least the largest shift, 150 - kFirstFixedBinade.
+constexpr int kScaleBits = 40;
+static_assert(kBinadeZero - kFirstFixedBinade <= kScaleBits);
+constexpr std::uint64_t kJustUnderHalf = (std::uint64_t{1} << (kScaleBits - 1)) - 1;
+
+// What a fixed binade needs. A binade spans less than a factor of ten, so its values have one of
+// two decimal exponents, told apart by one comparison of bits; for each of the two:
+// - the multiplier 10^(5 - exponent) * 2^(kScaleBits - shift);
+// - an offset that turns the magnitude's bits times the multiplier into the significand times it
+//   plus just under one half: the bits are the significand plus (binade - 1) * 2^23, and the
+//   product, computed modulo 2^64, comes out exact once the offset is taken off;
+// - the placement of the digits.
+// An exponent of 6 gets zeros: the values that take this path are below 10^6.
+struct alignas(64) Binade { // one cache line
+    std::uint64_t multipliers[2];
+    std::uint64_t offsets[2];
+    const Placement* placements[2];
+    std::uint32_t nextPowerOfTen; // the first magnitude of the higher exponent
+};
+
+constexpr std::array<Binade, kLastFixedBinade - kFirstFixedBinade + 1> kBinades = [] {
+    std::array<Binade, kLastFixedBinade - kFirstFixedBinade + 1> binades{};
+    for (int binade = kFirstFixedBinade; binade <= kLastFixedBinade; ++binade) {
+        const std::uint32_t first = static_cast<std::uint32_t>(binade) << kFractionBits;
+        int exponent = kFirstFixedExponent - 2;
+        while (firstReaching(binade, exponent + 1) == first) {
+            ++exponent;
+        }
+        Binade& entry = binades[static_cast<std::size_t>(binade - kFirstFixedBinade)];
+        entry.nextPowerOfTen = firstReaching(binade, exponent + 1);
+        for (int higher = 0; higher < 2; ++higher) {
+            const int scale = kDigits - 1 - (exponent + higher);
+            if (scale < 0) {
+                continue;
+            }
+            const std::uint64_t multiplier = kPowersOfTen[scale]
+                                             << (kScaleBits - (kBinadeZero - binade));
+            const std::uint64_t bitsOverSignificand = static_cast<std::uint64_t>(binade - 1)
+                                                      << kFractionBits;
+            entry.multipliers[higher] = multiplier;
+            entry.offsets[higher] = bitsOverSignificand * multiplier - kJustUnderHalf;
+            entry.placements[higher] = exponent + higher < kFirstFixedExponent
+                                           ? nullptr
+                                           : &placementFor(exponent + higher);
+        }
+    }
+    return binades;
+}();
+
+// ---- The general path: every other value, and those that round up to a power of ten
+
 // The value's six significant digits, rounded as printf rounds the exact binary value (to nearest,
 // ties to even), and the decimal exponent of the first digit.
 struct SixDigits {
     std::uint32_t digits; // 100000 to 999999
     int exponent;
 };
-
 // A finite nonzero single-precision magnitude as significand * 2^binaryExponent.
 struct BinaryValue {
     std::uint64_t significand;
@@ -165,70 +342,8 @@ bool roundToSixDigits(const BinaryValue& value, SixDigits& out) {
     return true;
 }
 
-// "00" to "99", for writing two digits at a time.
-constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-// The six digits as characters, the first in the lowest byte, two zero bytes above them. Kept in
-// a register: the text is stored once, eight bytes at a time, and never read back.
-std::uint64_t sixCharacters(std::uint32_t digits) {
-    auto pair = [](std::uint32_t twoDigits) {
-        const char* text = kDigitPairs + 2 * twoDigits;
-        return static_cast<std::uint64_t>(static_cast<unsigned char>(text[0])) |
-               static_cast<std::uint64_t>(static_cast<unsigned char>(text[1])) << 8;
-    };
-    const std::uint32_t high = digits / 10000;
-    const std::uint32_t low = digits % 10000;
-    return pair(high) | pair(low / 100) << 16 | pair(low % 100) << 32;
-}
-
-// How many of the six digit characters are left once trailing zeros are dropped (at least one:
-// the first digit is never zero). Found from the place of the last digit other than '0'.
-int significantDigits(std::uint64_t characters) {
-    using namespace eight_bytes;
-    constexpr std::uint64_t kSixBytes = (std::uint64_t{1} << 48) - 1;
-    const std::uint64_t nonzero = atLeast((characters ^ (kOnes * '0')) & kSixBytes, 1);
-    return (63 - std::countl_zero(nonzero | 1)) / 8 + 1; // "| 1" spares a test for zero
-}
-
-// Stores eight characters held as in sixCharacters.
-void storeEight(char* out, std::uint64_t characters) {
-    if constexpr (eight_bytes::kEightBytesAtATime) {
-        std::memcpy(out, &characters, sizeof characters);
-    } else {
-        for (std::size_t i = 0; i < sizeof characters; ++i) {
-            out[i] = static_cast<char>(characters >> (8 * i));
-        }
-    }
-}
-
-// Writes the digits with the decimal point after the first exponent+1 of them ("0." and zeros
-// first when there are none), trailing zeros and a trailing point dropped. Stores whole eight-byte
-// blocks and then moves the end back, so it may write scratch bytes up to nine places past the
-// end it returns; formatNumber's room covers them.
-char* writeFixed(char* out, const SixDigits& value) {
-    const std::uint64_t text = sixCharacters(value.digits);
-    const int significant = significantDigits(text);
-    const int whole = value.exponent + 1;
-    if (whole <= 0) {
-        std::memcpy(out, "0.0000", 6); // "0." and up to four zeros
-        out += 2 - whole;
-        storeEight(out, text);
-        return out + significant;
-    }
-    // The whole digits, the point, the other digits: the same stores whether or not any digit
-    // follows the point, only the end differs.
-    storeEight(out, text);
-    out[whole] = '.';
-    storeEight(out + whole + 1, text >> (8 * whole));
-    const int fractionDigits = significant - whole; // at most five
-    return out + whole + ((fractionDigits + 1) & -static_cast<int>(fractionDigits > 0));
-}
-
 char* writeExponential(char* out, const SixDigits& value) {
-    out = writeFixed(out, {value.digits, 0}); // d.ddddd
+    out = writeFixed(out, value.digits, placementFor(0)); // d.ddddd
     *out++ = 'e';
     int exponent = value.exponent;
     *out++ = exponent < 0 ? '-' : '+';
@@ -239,27 +354,48 @@ char* writeExponential(char* out, const SixDigits& value) {
     return std::to_chars(out, out + 3, exponent).ptr;
 }
 
-} // namespace
-
-char* formatNumber(char* out, float value) {
+// Zero, infinity, nan, the exponent form, and the fixed form of the values the fast path leaves.
+TALVERIN_OUT_OF_LINE char* formatGenerally(char* out, float value) {
     const auto bits = std::bit_cast<std::uint32_t>(value);
-    const bool negative = (bits >> 31) != 0;
     const std::uint32_t magnitude = bits & 0x7fffffff;
     SixDigits six;
     if (magnitude == 0 || magnitude >= 0x7f800000 || !roundToSixDigits(decompose(magnitude), six)) {
-        // Zero, infinity, nan, and the magnitudes outside the exact fast range. The standard
-        // defines this as printf's "%.6g", which is "%g".
+        // Zero, infinity, nan, and the magnitudes outside the exact range. The standard defines
+        // this as printf's "%.6g", which is "%g".
         return std::to_chars(out, out + kMaxFormattedLength, static_cast<double>(value),
                              std::chars_format::general, kDigits)
             .ptr;
     }
     *out = '-'; // kept only for a negative value
-    out += negative ? 1 : 0;
+    out += bits >> 31;
     // "%g" takes the exponent form when the exponent is below -4 or at least the precision.
-    if (six.exponent < -4 || six.exponent >= kDigits) {
+    if (six.exponent < kFirstFixedExponent || six.exponent > kLastFixedExponent) {
         return writeExponential(out, six);
     }
-    return writeFixed(out, six);
+    return writeFixed(out, six.digits, placementFor(six.exponent));
+}
+
+} // namespace
+
+char* formatNumber(char* out, float value) {
+    const auto bits = std::bit_cast<std::uint32_t>(value);
+    const std::uint32_t magnitude = bits & 0x7fffffff;
+    if (magnitude - kFixedLow >= kFixedHigh - kFixedLow) {
+        return formatGenerally(out, value);
+    }
+    const Binade& binade = kBinades[std::size_t{magnitude >> kFractionBits} - kFirstFixedBinade];
+    const std::size_t higher = magnitude >= binade.nextPowerOfTen ? 1 : 0;
+    // The six digits and a fraction, plus just under one half.
+    const std::uint64_t scaled = magnitude * binade.multipliers[higher] - binade.offsets[higher];
+    // To nearest, ties to even: just under one half took up what lay above one half; adding the
+    // whole part's low bit takes up an exact half from an odd whole part (which it leaves whole).
+    const std::uint64_t digits = (scaled + ((scaled >> kScaleBits) & 1)) >> kScaleBits;
+    if (digits == kDigitsHigh) {
+        return formatGenerally(out, value); // rounds up to the next power of ten: rare
+    }
+    *out = '-'; // kept only for a negative value
+    out += bits >> 31;
+    return writeFixed(out, static_cast<std::uint32_t>(digits), *binade.placements[higher]);
 }
 
 } // namespace talverin

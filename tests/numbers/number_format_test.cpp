@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace talverin {
 namespace {
@@ -31,6 +32,21 @@ TEST(NumberFormat, WritesAsPrintfG) {
     };
     for (float value : cases) {
         expectSameAsPrintf(value);
+    }
+    // The edges of the writer's quick path for the fixed form.
+    const std::vector<float> edges[] = {
+        {123456.5f, 123457.5f, 12345.25f, 12345.75f},   // exact halves, to even
+        {99999.95f, 9.999996f, 0.09999996f, 999999.4f}, // rounding up into the next place
+        {0x1.a36e2cp-14f, 0x1.a36e2ep-14f, 0x1.a36e30p-14f, 9.99999e-05f}, // about 10^-4
+        {0x1.e847fep19f, 0x1p19f, 0x1p20f, 0x1p-14f},       // about 10^6, binade edges
+        {0.000999999f, 0.00123457f, 0.0123457f, 0.123457f}, // each place of the point
+        {1.23457f, 12.3457f, 123.457f, 1234.57f, 12345.7f},
+        {100000.0f, 120000.0f, 0.000100001f, 0.125f, 0.03125f, -0.5f, 7.0f}, // trailing zeros
+    };
+    for (const auto& group : edges) {
+        for (float value : group) {
+            expectSameAsPrintf(value);
+        }
     }
     std::mt19937 random(42);
     for (int i = 0; i < 1000000; ++i) {
