@@ -115,7 +115,7 @@ constexpr const Placement& placementFor(int exponent) {
 // Writes the six digits as `place` lays them out, trailing zeros and a trailing point dropped.
 // Stores two eight-byte blocks, the second at most four places in, and then moves the end back:
 // it may write up to twelve places past `out`, which formatNumber's room covers. No branch:
-// which case a number is, is data. Inlined, so that the quick path makes no call.
+// which case a number is, is data. Inlined, so that the fast path makes no call.
 TALVERIN_INLINE char* writeFixed(char* out, std::uint32_t digits, const Placement& place) {
     const std::uint64_t values = digitValues(digits);
     // The place of the last digit other than 0; the first digit never is 0, and "| 1" tells the
@@ -224,6 +224,7 @@ struct SixDigits {
     std::uint32_t digits; // 100000 to 999999
     int exponent;
 };
+
 // A finite nonzero single-precision magnitude as significand * 2^binaryExponent.
 struct BinaryValue {
     std::uint64_t significand;
@@ -354,10 +355,42 @@ char* writeExponential(char* out, const SixDigits& value) {
     return std::to_chars(out, out + 3, exponent).ptr;
 }
 
-// Zero, infinity, nan, the exponent form, and the fixed form of the values the fast path leaves.
+// Values from 10^6 up to 10^7, which the coordinates of large sites reach, in exponent form
+// (1.23457e+06): their six digits are the value over ten, rounded. In their binades the value
+// times 16 is a whole number, so the digits are that over 160: an exact division by a constant,
+// whose remainder tells how to round.
+constexpr std::uint32_t kMillionsLow = kFixedHigh;
+constexpr std::uint32_t kMillionsHigh = std::bit_cast<std::uint32_t>(1e7f);
+constexpr int kMillionsFirstBinade = kMillionsLow >> kFractionBits;
+static_assert(kBinadeZero - kMillionsFirstBinade == 4 &&
+                  kMillionsHigh >> kFractionBits == kBinadeZero,
+              "10^6 to 10^7 times 16 are whole numbers below 2^28");
+
+std::uint32_t millionsToSixDigits(std::uint32_t magnitude) {
+    const std::uint32_t binade = magnitude >> kFractionBits;
+    const std::uint32_t significand =
+        (magnitude & ((1u << kFractionBits) - 1)) | (1u << kFractionBits);
+    const std::uint32_t sixteenTimes = significand << (binade - kMillionsFirstBinade);
+    const std::uint32_t whole = sixteenTimes / 160;
+    const std::uint32_t remainder = sixteenTimes - whole * 160;
+    // Above one half (80) rounds up, and so does one half exactly from an odd whole: to even.
+    return whole + (remainder + (whole & 1) > 80 ? 1 : 0);
+}
+
+// What the fast path leaves: the millions (quickly), zero, infinity, nan, the rest of the exponent
+// form, and the fixed form of the values that round up to a power of ten.
 TALVERIN_OUT_OF_LINE char* formatGenerally(char* out, float value) {
     const auto bits = std::bit_cast<std::uint32_t>(value);
     const std::uint32_t magnitude = bits & 0x7fffffff;
+    if (magnitude - kMillionsLow < kMillionsHigh - kMillionsLow) {
+        const std::uint32_t digits = millionsToSixDigits(magnitude);
+        if (digits < kDigitsHigh) { // else it rounds up to 1e+07
+            *out = '-';             // kept only for a negative value
+            out = writeFixed(out + (bits >> 31), digits, placementFor(0));
+            std::memcpy(out, "e+06", 4);
+            return out + 4;
+        }
+    }
     SixDigits six;
     if (magnitude == 0 || magnitude >= 0x7f800000 || !roundToSixDigits(decompose(magnitude), six)) {
         // Zero, infinity, nan, and the magnitudes outside the exact range. The standard defines

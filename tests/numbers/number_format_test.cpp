@@ -33,7 +33,7 @@ TEST(NumberFormat, WritesAsPrintfG) {
     for (float value : cases) {
         expectSameAsPrintf(value);
     }
-    // The edges of the writer's quick path for the fixed form.
+    // The edges of the writer's fast paths: the fixed form, and the millions.
     const std::vector<float> edges[] = {
         {123456.5f, 123457.5f, 12345.25f, 12345.75f},   // exact halves, to even
         {99999.95f, 9.999996f, 0.09999996f, 999999.4f}, // rounding up into the next place
@@ -42,6 +42,8 @@ TEST(NumberFormat, WritesAsPrintfG) {
         {0.000999999f, 0.00123457f, 0.0123457f, 0.123457f}, // each place of the point
         {1.23457f, 12.3457f, 123.457f, 1234.57f, 12345.7f},
         {100000.0f, 120000.0f, 0.000100001f, 0.125f, 0.03125f, -0.5f, 7.0f}, // trailing zeros
+        {1234565.0f, 1234575.0f, 1000005.0f, 1000015.0f}, // millions: exact halves
+        {9999994.0f, 9999995.0f, 1e7f, 0x1.fffffep22f, 0x1p20f, 0x1p23f, -1.25e6f}, // 10^7, binades
     };
     for (const auto& group : edges) {
         for (float value : group) {
