@@ -92,7 +92,8 @@ public:
     // begins with `stopMark`. When the current line is not whole in the buffer, reads on first.
     // Then the next line has not begun. Empty, with the current line still begun, when it begins
     // with `stopMark` or is not whole even then: a line longer than the block, or a last line
-    // without a line end.
+    // without a line end. From the first call on, each block is searched for what ends a run of
+    // lines as it is read, in the same pass as for a Ctrl-Z.
     LineRun takeLines(char stopMark);
 
     // Passes over the empty lines (nothing but a line end) from here on, many at a time: a file
@@ -118,7 +119,9 @@ private:
     void readBlock();
     bool passByteOrderMark();
     void findSegment();
-    const char* lineFeedLinesEnd(char stopMark) const;
+    void watchRuns(char stopMark);
+    void endInputAtCtrlZ(const char* from);
+    const char* lineFeedLinesEnd(char stopMark);
     const char* crLineFeedLinesEnd(char stopMark) const;
     static const char* lastLineEnd(const char* from, const char* end);
     // Past the last place the bytes read may reach: a block moved by up to twice
@@ -138,6 +141,11 @@ private:
     std::size_t position_ = 0;      // the bytes read from the file so far
     bool failed_ = false;
     bool startPassed_ = false; // the input's first bytes have been checked for a byte-order mark
+    // Once takeLines has been called: the bytes from current_ up to runClean_ hold no run stop
+    // for runMark_ (see run_stop_search.h); nothing is known when runClean_ lies before current_.
+    bool watchingRuns_ = false;
+    char runMark_ = 0;
+    char* runClean_;
 };
 
 static_assert(CharacterSource<TextReader>);
