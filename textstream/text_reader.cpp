@@ -178,8 +178,8 @@ bool TextReader::refill() {
         return false;
     }
     std::size_t kept = static_cast<std::size_t>(dataEnd_ - current_);
-    // Behind the kept bytes the read lands at the place in a cache line that its first byte has in
-    // the file's pages.
+    // Behind the kept bytes the read lands at the place in a page that its first byte has in the
+    // file.
     char* keptAt = alignedUp(blockStart_ + kept) - kept + position_ % kReadAlignment;
     std::memmove(keptAt, current_, kept);
     runClean_ = runClean_ >= current_ ? keptAt + (runClean_ - current_) : keptAt;

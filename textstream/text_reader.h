@@ -57,10 +57,11 @@ public:
     static constexpr std::size_t kLoadRoom = 128;
     const char* readableEnd() const { return blockEnd() + kLoadRoom; }
 
-    // A cache line. Each read lands at the place in a cache line that its first byte has in the
-    // file, however many bytes are kept in front of it: the system then copies whole cache lines,
-    // several times faster than when a read lands at another place.
-    static constexpr std::size_t kReadAlignment = 64;
+    // A page. Each read lands at the place in a page that its first byte has in the file, however
+    // many bytes are kept in front of it: the system then copies whole cache lines, several times
+    // faster than when a read lands at another place in a cache line, and each page of the file
+    // onto one page of the block, which measured a few percent faster again.
+    static constexpr std::size_t kReadAlignment = 4096;
 
     // True when the current line ends right after the characters atHand() gives.
     bool lineEndsAfterAtHand() const { return segmentEndsLine_; }
