@@ -1,6 +1,7 @@
 #include "textstream/text_reader.h"
 
 #include "textstream/line_feed_search.h"
+#include "textstream/run_stop_search.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -15,6 +16,7 @@ constexpr char kCtrlZ = '\x1a';
 // The line-end search may load a step's bytes past the data, which end at the buffer's end.
 static_assert(kLineFeedStride - 1 <= TextReader::kLoadRoom, "the search's loads stay in the room");
 static_assert(kLineEndRunStride - 1 <= TextReader::kLoadRoom, "the run's loads stay in the room");
+static_assert(kRunStopStride - 1 <= TextReader::kLoadRoom, "the run stops' loads stay in the room");
 
 // Room for the bytes kept across a refill (a held-back CR and a short look-ahead) and more.
 constexpr std::size_t kMinimumBlockSize = 16;
@@ -25,18 +27,13 @@ char* alignedUp(char* place) {
     return misalignment == 0 ? place : place + (TextReader::kReadAlignment - misalignment);
 }
 
-const char* findByte(const char* from, const char* end, char wanted) {
-    return static_cast<const char*>(
-        std::memchr(from, wanted, static_cast<std::size_t>(end - from)));
-}
-
 } // namespace
 
 TextReader::TextReader(FileHandle file, std::size_t blockSize)
     : file_(std::move(file)), capacity_(std::max(blockSize, kMinimumBlockSize)),
       buffer_(new char[kReadAlignment + capacity_ + 2 * kReadAlignment + kLoadRoom]()),
       blockStart_(alignedUp(buffer_.get())), current_(blockStart_), segmentEnd_(current_),
-      dataEnd_(current_) {}
+      dataEnd_(current_), runClean_(current_) {}
 
 int TextReader::peekSlow(std::size_t ahead) {
     while (static_cast<std::size_t>(segmentEnd_ - current_) <= ahead) {
@@ -59,6 +56,7 @@ std::string_view TextReader::takeRun() {
 }
 
 TextReader::LineRun TextReader::takeLines(char stopMark) {
+    watchRuns(stopMark);
     // Room to read on: the line at hand is shorter than the block.
     if (!segmentEndsLine_ && static_cast<std::size_t>(dataEnd_ - current_) < capacity_) {
         refill();
@@ -77,30 +75,34 @@ TextReader::LineRun TextReader::takeLines(char stopMark) {
     return run;
 }
 
+// From here on each block read is searched for run stops of `stopMark`.
+void TextReader::watchRuns(char stopMark) {
+    if (!watchingRuns_ || runMark_ != stopMark) {
+        watchingRuns_ = true;
+        runMark_ = stopMark;
+        runClean_ = current_;
+    }
+}
+
 // Past the last whole line at hand, from the current one on, that ends with an LF alone, before
 // the first line that begins with `stopMark` or ends with CR LF. The current line ends with an LF
-// alone. Comment marks and CRs are rare, so the search looks at each of them rather than at each
-// line: both searches go over one piece at a time, which stays in the processor's fastest cache.
-const char* TextReader::lineFeedLinesEnd(char stopMark) const {
-    constexpr std::size_t kPiece = std::size_t{16} << 10;
+// alone. Comment marks and CRs are rare, so the search looks at each byte that may be one of them
+// rather than at each line; the bytes searched as they were read are not searched again.
+const char* TextReader::lineFeedLinesEnd(char stopMark) {
     const char* from = segmentEnd_ + 1; // past the current line's LF
-    for (const char* piece = from; piece < dataEnd_; piece += kPiece) {
-        const char* pieceEnd = piece + std::min(kPiece, static_cast<std::size_t>(dataEnd_ - piece));
-        const char* stop = piece;
-        while ((stop = findByte(stop, pieceEnd, stopMark)) != nullptr && stop[-1] != '\n') {
-            ++stop;
+    const char* stop = findRunStop(std::max<const char*>(from, runClean_), dataEnd_, stopMark);
+    runClean_ = current_ + (stop - current_);
+    for (;; stop = findRunStop(stop + 1, dataEnd_, stopMark)) {
+        if (stop == dataEnd_) {
+            return lastLineEnd(from, dataEnd_);
         }
-        const char* searched = stop != nullptr ? stop : pieceEnd;
-        for (const char* cr = piece; (cr = findByte(cr, searched, '\r')) != nullptr; ++cr) {
-            if (cr + 1 < dataEnd_ && cr[1] == '\n') {
-                return lastLineEnd(from, cr);
-            }
+        if (*stop == '\r' && stop + 1 < dataEnd_ && stop[1] == '\n') {
+            return lastLineEnd(from, stop);
         }
-        if (stop != nullptr) {
+        if (*stop == stopMark && stop[-1] == '\n') {
             return stop;
         }
     }
-    return lastLineEnd(from, dataEnd_);
 }
 
 // Past the last whole line at hand, from the current one on, that ends with CR LF, before the first
@@ -176,10 +178,11 @@ bool TextReader::refill() {
         return false;
     }
     std::size_t kept = static_cast<std::size_t>(dataEnd_ - current_);
-    // Behind the kept bytes the read lands at the place in a cache line that its first byte has in
-    // the file's pages.
+    // Behind the kept bytes the read lands at the place in a page that its first byte has in the
+    // file.
     char* keptAt = alignedUp(blockStart_ + kept) - kept + position_ % kReadAlignment;
     std::memmove(keptAt, current_, kept);
+    runClean_ = runClean_ >= current_ ? keptAt + (runClean_ - current_) : keptAt;
     current_ = keptAt;
     segmentEnd_ = current_;
     dataEnd_ = current_ + kept;
@@ -208,8 +211,23 @@ void TextReader::readBlock() {
     position_ += static_cast<std::size_t>(count);
     char* added = dataEnd_;
     dataEnd_ += count;
-    if (void* stop = std::memchr(added, kCtrlZ, static_cast<std::size_t>(count))) {
-        dataEnd_ = static_cast<char*>(stop);
+    if (!watchingRuns_) {
+        endInputAtCtrlZ(added);
+        return;
+    }
+    // A Ctrl-Z is one of the run stops: the search for both looks at each byte once.
+    char* stop = added + (findRunStop(added, dataEnd_, runMark_) - added);
+    if (runClean_ == added) {
+        runClean_ = stop;
+    }
+    endInputAtCtrlZ(stop);
+}
+
+// Ends the data at the first Ctrl-Z from `from` on, if there is one.
+void TextReader::endInputAtCtrlZ(const char* from) {
+    const auto left = static_cast<std::size_t>(dataEnd_ - from);
+    if (const void* stop = std::memchr(from, kCtrlZ, left)) {
+        dataEnd_ = current_ + (static_cast<const char*>(stop) - current_);
         inputEnded_ = true;
     }
 }

@@ -57,10 +57,11 @@ public:
     static constexpr std::size_t kLoadRoom = 128;
     const char* readableEnd() const { return blockEnd() + kLoadRoom; }
 
-    // A cache line. Each read lands at the place in a cache line that its first byte has in the
-    // file, however many bytes are kept in front of it: the system then copies whole cache lines,
-    // several times faster than when a read lands at another place.
-    static constexpr std::size_t kReadAlignment = 64;
+    // A page. Each read lands at the place in a page that its first byte has in the file, however
+    // many bytes are kept in front of it: the system then copies whole cache lines, several times
+    // faster than when a read lands at another place in a cache line, and each page of the file
+    // onto one page of the block, which measured a few percent faster again.
+    static constexpr std::size_t kReadAlignment = 4096;
 
     // True when the current line ends right after the characters atHand() gives.
     bool lineEndsAfterAtHand() const { return segmentEndsLine_; }
@@ -92,7 +93,8 @@ public:
     // begins with `stopMark`. When the current line is not whole in the buffer, reads on first.
     // Then the next line has not begun. Empty, with the current line still begun, when it begins
     // with `stopMark` or is not whole even then: a line longer than the block, or a last line
-    // without a line end.
+    // without a line end. From the first call on, each block is searched for what ends a run of
+    // lines as it is read, in the same pass as for a Ctrl-Z.
     LineRun takeLines(char stopMark);
 
     // Passes over the empty lines (nothing but a line end) from here on, many at a time: a file
@@ -118,7 +120,9 @@ private:
     void readBlock();
     bool passByteOrderMark();
     void findSegment();
-    const char* lineFeedLinesEnd(char stopMark) const;
+    void watchRuns(char stopMark);
+    void endInputAtCtrlZ(const char* from);
+    const char* lineFeedLinesEnd(char stopMark);
     const char* crLineFeedLinesEnd(char stopMark) const;
     static const char* lastLineEnd(const char* from, const char* end);
     // Past the last place the bytes read may reach: a block moved by up to twice
@@ -138,6 +142,11 @@ private:
     std::size_t position_ = 0;      // the bytes read from the file so far
     bool failed_ = false;
     bool startPassed_ = false; // the input's first bytes have been checked for a byte-order mark
+    // Once takeLines has been called: the bytes from current_ up to runClean_ hold no run stop
+    // for runMark_ (see run_stop_search.h); nothing is known when runClean_ lies before current_.
+    bool watchingRuns_ = false;
+    char runMark_ = 0;
+    char* runClean_;
 };
 
 static_assert(CharacterSource<TextReader>);

@@ -470,7 +470,8 @@ std::string joined(const std::vector<std::string>& lines, std::string_view lineE
 }
 
 // Whole runs of lines go from each block to the restart file; what stands at a block's end must
-// still be read as in a line-by-line reading.
+// still be read as in a line-by-line reading: at the first block's end, and at the second's, which
+// is searched for what ends a run as it is read.
 TEST(RestartCli, CopiesRunsAcrossReadBlocks) {
     const struct {
         const char* what;
@@ -492,19 +493,27 @@ TEST(RestartCli, CopiesRunsAcrossReadBlocks) {
         {"a last line without line end", "\n", "1234", 2, "1234"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::string head = "* head" + std::string(c.lineEnd);
-        const auto lines =
-            linesFilling(kReadBlockSize - head.size() - c.tailInBlock, c.lineEnd.size());
-        const std::string oldResults = head + joined(lines, c.lineEnd) + c.tail;
-        Scene scene;
-        scene.write("old.res", oldResults);
-        ProgramRun result = scene.run({"old", "new"});
-        EXPECT_EQ(result.output, nativeText(completed("new.res")));
-        EXPECT_EQ(result.exitStatus, 0);
-        // Compared without printing: a mismatch would print a megabyte.
-        EXPECT_TRUE(scene.read("new.res") ==
-                    kCommentBlock + joined(lines, kNativeLineEnd) + c.tailCopied);
+        for (const bool secondBlock : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (secondBlock ? ", second block" : ", first block"));
+            const std::string head = "* head" + std::string(c.lineEnd);
+            // The first block ends with a whole line where the tail stands in the second.
+            std::vector<std::string> lines;
+            if (secondBlock) {
+                lines = linesFilling(kReadBlockSize - head.size(), c.lineEnd.size());
+            }
+            const auto last = linesFilling(
+                kReadBlockSize - (secondBlock ? 0 : head.size()) - c.tailInBlock, c.lineEnd.size());
+            lines.insert(lines.end(), last.begin(), last.end());
+            const std::string oldResults = head + joined(lines, c.lineEnd) + c.tail;
+            Scene scene;
+            scene.write("old.res", oldResults);
+            ProgramRun result = scene.run({"old", "new"});
+            EXPECT_EQ(result.output, nativeText(completed("new.res")));
+            EXPECT_EQ(result.exitStatus, 0);
+            // Compared without printing: a mismatch would print a megabyte.
+            EXPECT_TRUE(scene.read("new.res") ==
+                        kCommentBlock + joined(lines, kNativeLineEnd) + c.tailCopied);
+        }
     }
 }
 

@@ -114,6 +114,7 @@ TEST(CopyBoundaryResults, CopiesRunsOfLinesAsLineByLine) {
         {"lone CRs at the end", "1 2\n3 4\r"},
         {"comment marks inside data lines", "1 *2\n *3\n4*\n*\n5\n"},
         {"comment marks after CR LF", "1\r\n2\r\n*\r\n3\n"},
+        {"other control characters", "1\f2\n\v\n3\x1b\n\x1f*\n\x0e\r\x19\n4\n*\n"},
         {"a Ctrl-Z inside the run", "1 2\n3 4\n5\x1a 6\n7 8\n"},
         {"a Ctrl-Z right after a CR", "1 2\r\n3 4\r\x1a\n5\n"},
         {"last line without line end", "* head\n1 2\n3 4\n5 6"},

@@ -1,0 +1,89 @@
+#include "textstream/run_stop_search.h"
+#include "textstream/text_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace talverin {
+namespace {
+
+using Search = const char* (*)(const char*, const char*, char);
+
+// The searches that this build holds, each checked against the byte-by-byte reference.
+std::vector<std::pair<std::string, Search>> searches() {
+    std::vector<std::pair<std::string, Search>> found = {{"chosen", findRunStop}};
+#ifdef TALVERIN_SSE2
+    found.emplace_back("SSE2", findRunStopSse2);
+#endif
+#ifdef TALVERIN_AVX2_SEARCH
+    if (avx2Available()) {
+        found.emplace_back("AVX2", findRunStopAvx2);
+    }
+#endif
+    return found;
+}
+
+// A block as the reader holds it: the data, then the load room. The room is full of run stops,
+// so that a search that reports a place past the data's end is caught.
+struct Block {
+    static constexpr std::size_t kData = 3 * kRunStopStride;
+    std::vector<char> bytes = std::vector<char>(kData + TextReader::kLoadRoom, '\r');
+    Block() { std::fill_n(bytes.begin(), kData, '7'); }
+    const char* at(std::size_t place) const { return bytes.data() + place; }
+};
+
+TEST(RunStopSearch, FindsEachStopAtEveryPlaceNearABlocksEnd) {
+    for (const auto& [name, search] : searches()) {
+        SCOPED_TRACE(name);
+        Block block;
+        for (std::size_t end = Block::kData - kRunStopStride - 2; end <= Block::kData; ++end) {
+            for (std::size_t from = end - kRunStopStride - 1; from <= end; ++from) {
+                for (std::size_t stop = from; stop <= end; ++stop) {
+                    if (stop < end) {
+                        block.bytes[stop] = '*';
+                    }
+                    ASSERT_EQ(search(block.at(from), block.at(end), '*'), block.at(stop))
+                        << "from " << from << " to " << end;
+                    if (stop < end) {
+                        block.bytes[stop] = '7';
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Every byte value in every place of a step: the searches tell run stops from other bytes as
+// isRunStop does, whatever the mark.
+TEST(RunStopSearch, TellsEveryByteAsTheReferenceDoes) {
+    for (const auto& [name, search] : searches()) {
+        SCOPED_TRACE(name);
+        for (const char mark : {'*', '#', '\n', '\x80'}) {
+            Block block;
+            for (int code = 0; code < 256; ++code) {
+                const std::size_t place = static_cast<std::size_t>(code) % kRunStopStride;
+                block.bytes[place] = static_cast<char>(code);
+                const char* expected =
+                    findRunStopBytewise(block.at(0), block.at(Block::kData), mark);
+                ASSERT_EQ(search(block.at(0), block.at(Block::kData), mark), expected)
+                    << "byte " << code << " at " << place << ", mark " << int{mark};
+                block.bytes[place] = '7';
+            }
+        }
+    }
+}
+
+TEST(RunStopSearch, StopsAtCarriageReturnsCtrlZAndTheMarkOnly) {
+    EXPECT_TRUE(isRunStop('\r', '*'));
+    EXPECT_TRUE(isRunStop('\x1a', '*'));
+    EXPECT_TRUE(isRunStop('*', '*'));
+    EXPECT_TRUE(isRunStop('\f', '*')); // looked at once more, and passed
+    for (const char c : {'\n', '\t', ' ', '0', 'E', '+', '-', '.', '\x7f', '\xef'}) {
+        EXPECT_FALSE(isRunStop(c, '*')) << int{c};
+    }
+}
+
+} // namespace
+} // namespace talverin

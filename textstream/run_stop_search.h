@@ -1,0 +1,101 @@
+// The search that lets a run of whole lines go from the reader's block to a file without a look at
+// each line: one pass over the bytes finds every byte that may end such a run. Results files hold
+// none of them in their data lines, so nearly every block is searched once, as it is read.
+#pragma once
+
+#include "numbers/sse2.h"
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+// GCC and Clang can build an AVX2 search beside the SSE2 one; which of the two runs is chosen once,
+// by what the processor offers.
+#if defined(TALVERIN_SSE2) && defined(__GNUC__)
+#define TALVERIN_AVX2_SEARCH 1
+#endif
+
+namespace talverin {
+
+// How far the search looks at a time, and so how far past `end` it may load.
+inline constexpr std::size_t kRunStopStride = 128;
+
+// The control characters VT to US, among them CR and Ctrl-Z: text lines hold no other control
+// characters than tab and the line end, so one range stands for both and the others in it are
+// only looked at once more.
+inline constexpr unsigned char kFirstStopControl = 0x0B;
+inline constexpr unsigned char kLastStopControl = 0x1F;
+// The vector searches add kStopControlBias to every byte, which moves VT to US to the lowest
+// signed byte values: those below kStopControlLimit.
+inline constexpr char kStopControlBias = static_cast<char>(0x80 - kFirstStopControl);
+inline constexpr char kStopControlLimit =
+    static_cast<char>(0x80 + (kLastStopControl - kFirstStopControl) + 1);
+
+// True for a byte that may end a run of lines: a control character from VT to US, or `mark`, with
+// which the line that ends the run may begin.
+constexpr bool isRunStop(char c, char mark) {
+    const auto code = static_cast<unsigned char>(c);
+    return (code >= kFirstStopControl && code <= kLastStopControl) || c == mark;
+}
+
+// The reference search: one byte at a time, loading nothing past `end`.
+inline const char* findRunStopBytewise(const char* from, const char* end, char mark) {
+    while (from < end && !isRunStop(*from, mark)) {
+        ++from;
+    }
+    return from;
+}
+
+#ifdef TALVERIN_SSE2
+// kRunStopStride bytes at a time, in sixteen-byte loads; may load up to kRunStopStride - 1 bytes
+// past `end`.
+inline const char* findRunStopSse2(const char* from, const char* end, char mark) {
+    constexpr std::size_t kLoad = sizeof(__m128i);
+    static_assert(kRunStopStride == 8 * kLoad, "eight loads a step, as written out below");
+    const __m128i bias = _mm_set1_epi8(kStopControlBias);
+    const __m128i limit = _mm_set1_epi8(kStopControlLimit);
+    const __m128i marks = _mm_set1_epi8(mark);
+    auto stopsAt = [&](const char* at) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i controls = _mm_cmplt_epi8(_mm_add_epi8(bytes, bias), limit);
+        return _mm_or_si128(controls, _mm_cmpeq_epi8(bytes, marks));
+    };
+    auto places = [](const __m128i* flags) {
+        std::uint64_t bits = 0;
+        for (int i = 0; i < 4; ++i) {
+            const auto found = static_cast<unsigned>(_mm_movemask_epi8(flags[i]));
+            bits |= static_cast<std::uint64_t>(found) << (16 * i);
+        }
+        return bits;
+    };
+    for (const char* step = from; step < end; step += kRunStopStride) {
+        __m128i flags[8];
+        __m128i any = _mm_setzero_si128();
+        for (std::size_t i = 0; i < 8; ++i) {
+            flags[i] = stopsAt(step + i * kLoad);
+            any = _mm_or_si128(any, flags[i]);
+        }
+        if (_mm_movemask_epi8(any) == 0) {
+            continue;
+        }
+        const std::uint64_t first = places(flags);
+        const std::uint64_t second = places(flags + 4);
+        const int at = first != 0 ? std::countr_zero(first) : 64 + std::countr_zero(second);
+        const char* found = step + at;
+        return found < end ? found : end; // past `end` lie bytes of no line
+    }
+    return end;
+}
+#endif
+
+#ifdef TALVERIN_AVX2_SEARCH
+// The same in 32-byte loads, for processors with AVX2 only (see avx2Available).
+const char* findRunStopAvx2(const char* from, const char* end, char mark);
+bool avx2Available();
+#endif
+
+// The first byte from `from` on, before `end`, that may end a run of lines (isRunStop), or `end`.
+// May load up to kRunStopStride - 1 bytes past `end`.
+const char* findRunStop(const char* from, const char* end, char mark);
+
+} // namespace talverin
