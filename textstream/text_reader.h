@@ -108,8 +108,8 @@ public:
 
     // The lines that the buffer holds whole from here on, for a reading loop that takes nearly
     // every line from the buffer in place: it works on the copy, which the compiler keeps in
-    // registers, and hands it back with resumeAfter. Only between lines; nothing else may use the
-    // reader in between.
+    // registers, and hands it back with resumeAfter. Only between lines, or right after
+    // beginLine; nothing else may use the reader in between.
     WholeLines wholeLines() const;
 
     // Goes on where `lines` stopped: between lines, the next one not begun.

@@ -58,12 +58,12 @@ bool mayCarryBeyondSinglePrecision(const NueOffset& offset) {
 
 std::size_t keepThoseThatFitShifted(std::span<NueLocation> batch, const NueOffset& offset) {
     // Sums of finite values are never nan, only infinite.
-    const auto beyond = std::ranges::remove_if(batch, [&](const NueLocation& location) {
+    const auto kept = std::remove_if(batch.begin(), batch.end(), [&](const NueLocation& location) {
         const NueLocation shifted = shiftLocation(location, offset);
         return !std::isfinite(shifted.north) || !std::isfinite(shifted.up) ||
                !std::isfinite(shifted.east);
     });
-    return batch.size() - beyond.size();
+    return static_cast<std::size_t>(kept - batch.begin());
 }
 
 char* formatPointLine(char* out, const NueLocation& shifted) {

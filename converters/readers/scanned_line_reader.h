@@ -79,7 +79,8 @@ std::size_t readAcceptedLines(TextReader& input, std::span<NueLocation> batch, S
         if (input.lineEndsAfterAtHand() && !input.failed()) {
             continue; // whole now that the reader has read on
         }
-        // A line longer than the buffer holds, or the last line, without a line end.
+        // A line longer than the block, or the last line and without a line end: read through
+        // the reader.
         const std::optional<NueLocation> location = scanLine(input);
         input.endLine(); // whatever follows the last needed field is not looked at
         if (input.failed()) {
