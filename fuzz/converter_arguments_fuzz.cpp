@@ -32,8 +32,8 @@ namespace {
 using namespace talverin;
 using namespace talverin::fuzzing;
 
-std::optional<NueLocation> noReader(TextReader&) {
-    return std::nullopt;
+std::size_t noReader(TextReader&, std::span<NueLocation>) {
+    return 0;
 }
 
 ConverterProfile profile(std::string_view name, std::string_view extension, std::string_view word,
@@ -44,7 +44,7 @@ ConverterProfile profile(std::string_view name, std::string_view extension, std:
             .tryInputNameAsGiven = tryInputNameAsGiven,
             .helpText = "",
             .creditLines = "",
-            .readNextLocation = noReader};
+            .readLocations = noReader};
 }
 
 const ConverterProfile kProfiles[] = {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -32,11 +33,19 @@ std::vector<NueLocation> readThroughStream(const ReaderUnderTest& reader, const 
     FUZZ_CHECK(file.has_value());
     TextReader input(std::move(*file), blockSize);
     std::vector<NueLocation> locations;
-    while (auto location = reader.readNextLocation(input)) {
-        locations.push_back(*location);
+    // Batches of one to four locations in turn, so that batches end after every kind of line.
+    constexpr std::size_t kLargestBatch = 4;
+    NueLocation batch[kLargestBatch];
+    for (std::size_t size = 1;; size = size % kLargestBatch + 1) {
+        const std::size_t count = reader.readLocations(input, {batch, size});
+        FUZZ_CHECK(count <= size);
+        locations.insert(locations.end(), batch, batch + count);
+        if (count < size) {
+            break;
+        }
     }
     FUZZ_CHECK(!input.failed());
-    FUZZ_CHECK(!reader.readNextLocation(input)); // the end stays the end
+    FUZZ_CHECK(reader.readLocations(input, std::span(batch)) == 0); // the end stays the end
     return locations;
 }
 
@@ -100,7 +109,7 @@ void checkConversion(const ReaderUnderTest& reader, const std::uint8_t* data, st
                                    .tryInputNameAsGiven = false,
                                    .helpText = "",
                                    .creditLines = "",
-                                   .readNextLocation = reader.readNextLocation};
+                                   .readLocations = reader.readLocations};
     files.remove("events.pts");
     FUZZ_CHECK(convertEvents(profile, files.path("events"), files.path("events.pts"), offset) ==
                ConversionOutcome::Converted);

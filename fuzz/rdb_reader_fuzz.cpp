@@ -12,7 +12,7 @@ using namespace talverin::fuzzing;
 
 const ReaderUnderTest kRdb{
     .formatWord = "rdb",
-    .readNextLocation = readRdbLocation,
+    .readLocations = readRdbLocations,
     .judgeLine =
         [](std::string_view line) {
             StringSource source(line);

@@ -12,7 +12,7 @@ using namespace talverin::fuzzing;
 
 const ReaderUnderTest kSpa{
     .formatWord = "spa",
-    .readNextLocation = readSpaLocation,
+    .readLocations = readSpaLocations,
     .judgeLine =
         [](std::string_view line) {
             StringSource source(line);

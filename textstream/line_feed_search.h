@@ -56,6 +56,99 @@ inline const char* findLineFeed(const char* from, const char* end) {
 #endif
 }
 
+// The bytes in which LineFeedFinder notes the LFs at a time, and so how far past `end` it may load.
+inline constexpr std::size_t kLineFeedPiece = 64;
+
+// Finds the LFs of a buffer one line after another. With SSE2 it notes the places of the LFs in
+// kLineFeedPiece bytes at a time, as the bits of a mask, and finds each line's end in that mask:
+// lines are short, so most of them take a few bit operations and about one piece's loads. Elsewhere
+// each search is memchr, which loads nothing past `end`.
+// What it noted holds while the bytes up to `end` stay as they are and every search is given the
+// same `end`; forget() when either changes.
+class LineFeedFinder {
+public:
+    // The first LF from `from` on, before `end`, or null.
+    const char* next(const char* from, const char* end) {
+#ifdef TALVERIN_SSE2
+        const char* found = nextInPieces(from, end);
+        return found < end ? found : nullptr; // past `end` lie bytes of no line
+#else
+        return static_cast<const char*>(
+            std::memchr(from, '\n', static_cast<std::size_t>(end - from)));
+#endif
+    }
+
+    // Past the run of LFs that starts at `from`, before `end`.
+    const char* pastLineFeeds(const char* from, const char* end) {
+#ifdef TALVERIN_SSE2
+        for (;;) {
+            auto intoPiece = reinterpret_cast<std::uintptr_t>(from) - pieceStart_;
+            if (intoPiece >= kLineFeedPiece) {
+                if (from >= end) {
+                    return end;
+                }
+                notePiece(from);
+                intoPiece = 0;
+            }
+            const auto run = static_cast<std::size_t>(std::countr_one(lineFeeds_ >> intoPiece));
+            from += run;
+            if (run < kLineFeedPiece - intoPiece) {
+                return from < end ? from : end;
+            }
+        }
+#else
+        while (from < end && *from == '\n') {
+            ++from;
+        }
+        return from;
+#endif
+    }
+
+    void forget() {
+        pieceStart_ = 0;
+        lineFeeds_ = 0;
+    }
+
+private:
+#ifdef TALVERIN_SSE2
+    // The first LF from `from` on, or a place at or past `end` when there is none before it.
+    const char* nextInPieces(const char* from, const char* end) {
+        // The LFs noted from `from` on, when `from` lies in the piece noted last.
+        const auto intoPiece = reinterpret_cast<std::uintptr_t>(from) - pieceStart_;
+        if (intoPiece < kLineFeedPiece) {
+            if (const std::uint64_t ahead = lineFeeds_ >> intoPiece; ahead != 0) {
+                return from + std::countr_zero(ahead);
+            }
+            from += kLineFeedPiece - intoPiece; // the piece holds no LF from `from` on
+        }
+        for (; from < end; from += kLineFeedPiece) {
+            notePiece(from);
+            if (lineFeeds_ != 0) {
+                return from + std::countr_zero(lineFeeds_);
+            }
+        }
+        return end;
+    }
+
+    // Notes the LFs of the piece at `piece`, up to kLineFeedPiece - 1 bytes of it past the data.
+    void notePiece(const char* piece) {
+        constexpr std::size_t kLoad = sizeof(__m128i);
+        static_assert(kLineFeedPiece == 4 * kLoad, "four loads a piece, as written out below");
+        const __m128i lineFeed = _mm_set1_epi8('\n');
+        auto placesAt = [&](std::size_t at) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(piece + at));
+            const int places = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lineFeed));
+            return static_cast<std::uint64_t>(static_cast<unsigned>(places)) << at;
+        };
+        pieceStart_ = reinterpret_cast<std::uintptr_t>(piece);
+        lineFeeds_ = placesAt(0) | placesAt(kLoad) | placesAt(2 * kLoad) | placesAt(3 * kLoad);
+    }
+#endif
+
+    std::uintptr_t pieceStart_ = 0; // no piece is noted at address 0
+    std::uint64_t lineFeeds_ = 0;   // bit i: an LF at pieceStart_ + i
+};
+
 // How far the run of line ends looks at a time, and so how far past `end` it may load.
 inline constexpr std::size_t kLineEndRunStride = 64;
 

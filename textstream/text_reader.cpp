@@ -17,6 +17,7 @@ constexpr char kCtrlZ = '\x1a';
 static_assert(kLineFeedStride - 1 <= TextReader::kLoadRoom, "the search's loads stay in the room");
 static_assert(kLineEndRunStride - 1 <= TextReader::kLoadRoom, "the run's loads stay in the room");
 static_assert(kRunStopStride - 1 <= TextReader::kLoadRoom, "the run stops' loads stay in the room");
+static_assert(kLineFeedPiece - 1 <= TextReader::kLoadRoom, "the finder's loads stay in the room");
 
 // Room for the bytes kept across a refill (a held-back CR and a short look-ahead) and more.
 constexpr std::size_t kMinimumBlockSize = 16;
@@ -183,6 +184,7 @@ bool TextReader::refill() {
     char* keptAt = alignedUp(blockStart_ + kept) - kept + position_ % kReadAlignment;
     std::memmove(keptAt, current_, kept);
     runClean_ = runClean_ >= current_ ? keptAt + (runClean_ - current_) : keptAt;
+    lineFeeds_.forget();
     current_ = keptAt;
     segmentEnd_ = current_;
     dataEnd_ = current_ + kept;
@@ -252,7 +254,7 @@ bool TextReader::passByteOrderMark() {
 // Sets segmentEnd_ to the next line end at hand, or to the end of the data. A CR as the last byte
 // read is held back until the next byte shows whether it starts a CR LF line end.
 void TextReader::findSegment() {
-    if (const char* found = findLineFeed(current_, dataEnd_)) {
+    if (const char* found = lineFeeds_.next(current_, dataEnd_)) {
         char* lineFeed = current_ + (found - current_);
         bool crBefore = lineFeed > current_ && lineFeed[-1] == '\r';
         segmentEnd_ = crBefore ? lineFeed - 1 : lineFeed;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "numbers/char_source.h"
+#include "textstream/line_feed_search.h"
 #include "textstream/platform_file.h"
 
 #include <cstddef>
@@ -105,6 +106,17 @@ public:
         }
     }
 
+    class WholeLines;
+
+    // The lines that the buffer holds whole from here on, for a reading loop that takes nearly
+    // every line from the buffer in place: it works on the copy, which the compiler keeps in
+    // registers, and hands it back with resumeAfter. Only between lines, or right after
+    // beginLine; nothing else may use the reader in between.
+    WholeLines wholeLines() const;
+
+    // Goes on where `lines` stopped: between lines, the next one not begun.
+    void resumeAfter(const WholeLines& lines);
+
     // True once a read has failed; the input then counts as ended.
     bool failed() const { return failed_; }
 
@@ -134,8 +146,9 @@ private:
     std::unique_ptr<char[]> buffer_;
     char* blockStart_; // the first aligned place in buffer_
     char* current_;
-    char* segmentEnd_; // end of the line's characters at hand, current_ <= segmentEnd_
-    char* dataEnd_;    // end of the bytes read so far
+    char* segmentEnd_;         // end of the line's characters at hand, current_ <= segmentEnd_
+    char* dataEnd_;            // end of the bytes read so far
+    LineFeedFinder lineFeeds_; // over the bytes read, from one refill to the next
     bool segmentEndsLine_ = false;
     std::size_t lineEndLength_ = 0; // 1 for LF, 2 for CR LF, when segmentEndsLine_
     bool inputEnded_ = false;       // no further read: end of file, Ctrl-Z or read error
@@ -148,6 +161,56 @@ private:
     char runMark_ = 0;
     char* runClean_;
 };
+
+class TextReader::WholeLines {
+public:
+    // Takes the next line that the buffer holds whole, without its line end. False when the rest
+    // of the buffer holds none: the next line goes on past the bytes read, or the input has ended.
+    bool next(std::string_view& line) {
+        const char* lineFeed = lineFeeds_.next(current_, dataEnd_);
+        if (lineFeed == nullptr) {
+            return false;
+        }
+        const bool crBefore = lineFeed != current_ && lineFeed[-1] == '\r';
+        line = {current_, static_cast<std::size_t>(lineFeed - current_) - crBefore};
+        current_ = lineFeed + 1;
+        return true;
+    }
+
+    // Passes over the empty lines from here on, those that the buffer holds. Their LFs are found
+    // in the pieces that the search for line ends notes anyway; CR LF line ends are rarer.
+    void passEmptyLines() {
+        current_ = lineFeeds_.pastLineFeeds(current_, dataEnd_);
+        if (current_ != dataEnd_ && *current_ == '\r') {
+            current_ += lineEndRunLength(current_, dataEnd_);
+        }
+    }
+
+    // As TextReader::readableEnd().
+    const char* readableEnd() const { return readableEnd_; }
+
+private:
+    friend class TextReader;
+    WholeLines(const char* current, const char* dataEnd, const char* readableEnd,
+               const LineFeedFinder& lineFeeds)
+        : current_(current), dataEnd_(dataEnd), readableEnd_(readableEnd), lineFeeds_(lineFeeds) {}
+
+    const char* current_;
+    const char* dataEnd_;
+    const char* readableEnd_;
+    LineFeedFinder lineFeeds_;
+};
+
+inline TextReader::WholeLines TextReader::wholeLines() const {
+    return {current_, dataEnd_, readableEnd(), lineFeeds_};
+}
+
+inline void TextReader::resumeAfter(const WholeLines& lines) {
+    current_ += lines.current_ - current_;
+    segmentEnd_ = current_;
+    segmentEndsLine_ = false;
+    lineFeeds_ = lines.lineFeeds_;
+}
 
 static_assert(CharacterSource<TextReader>);
 

@@ -30,19 +30,27 @@ public:
     // runs that need no change go to the file straight from `lines`.
     void writeLines(std::string_view lines, std::string_view lineEnd);
 
-    // Writes a line whose text `format(char* out)` writes at `out` and ends with the pointer past
-    // it, given room for kMaxLength characters (any scratch space it uses included); the native
-    // line end follows. The text goes straight into the buffer when the buffer has the room.
+    // Writes `count` lines, the i-th of which `format(char* out, std::size_t i)` writes at `out`,
+    // ending with the pointer past it, given room for kMaxLength characters (any scratch space it
+    // uses included); the native line end follows each. The lines go straight into the buffer,
+    // with one check of its room for all those that fit.
     template <std::size_t kMaxLength, class Format>
-    void writeLine(Format format) {
+    void writeFormattedLines(std::size_t count, Format format) {
         constexpr std::size_t kRoom = kMaxLength + kNativeLineEnd.size();
-        if (static_cast<std::size_t>(end_ - next_) >= kRoom) {
-            next_ = appendLineEnd(format(next_));
-            return;
+        for (std::size_t i = 0; i < count;) {
+            const std::size_t fitting = static_cast<std::size_t>(end_ - next_) / kRoom;
+            const std::size_t last = i + std::min(fitting, count - i);
+            char* out = next_;
+            for (; i < last; ++i) {
+                out = appendLineEnd(format(out, i));
+            }
+            next_ = out;
+            if (i < count) {
+                char line[kRoom];
+                const char* lineEnd = appendLineEnd(format(line, i++));
+                writeSlow({line, static_cast<std::size_t>(lineEnd - line)});
+            }
         }
-        char line[kRoom];
-        const char* end = appendLineEnd(format(line));
-        writeSlow({line, static_cast<std::size_t>(end - line)});
     }
 
     // True once a write has failed; nothing more is written then.

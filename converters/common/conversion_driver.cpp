@@ -5,7 +5,10 @@
 #include "textstream/finish_output.h"
 #include "textstream/output_file.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <span>
 #include <utility>
 
 namespace talverin {
@@ -24,51 +27,43 @@ bool namesTheSameFile(const FileHandle& input, const std::string& outputName) {
     return inputIdentity && outputIdentity && *inputIdentity == *outputIdentity;
 }
 
-// Reads up to `capacity` shifted locations into `batch`; false once the input has ended.
-bool readBatch(const ConverterProfile& profile, TextReader& input, const NueOffset& offset,
-               NueLocation* batch, std::size_t capacity, std::size_t& count) {
-    count = 0;
-    while (count < capacity) {
-        auto location = profile.readNextLocation(input);
-        if (!location) {
-            return false;
-        }
-        if (auto shifted = shiftLocation(*location, offset)) {
-            batch[count++] = *shifted;
-        }
-    }
-    return true;
-}
-
 // Copies every location the reader yields to the points file; stops early when writing fails.
 // Locations go in batches: reading a few hundred lines and then writing their points keeps each
-// loop's code and branch history together, which runs faster than alternating line by line.
+// loop's code and branch history together, which runs faster than alternating line by line, and
+// the reader is called once a batch.
 void copyLocations(const ConverterProfile& profile, TextReader& input, TextWriter& output,
                    const NueOffset& offset) {
     constexpr std::size_t kBatch = 256;
     NueLocation batch[kBatch];
-    for (bool more = true; more && !output.failed();) {
-        std::size_t count = 0;
-        more = readBatch(profile, input, offset, batch, kBatch, count);
-        for (std::size_t i = 0; i < count; ++i) {
-            output.writeLine<kMaxPointLineLength>(
-                [&](char* out) { return formatPointLine(out, batch[i]); });
-        }
+    const bool checkSums = mayCarryBeyondSinglePrecision(offset);
+    for (std::size_t count = kBatch; count == kBatch && !output.failed();) {
+        count = profile.readLocations(input, std::span(batch));
+        const std::size_t kept =
+            checkSums ? keepThoseThatFitShifted({batch, count}, offset) : count;
+        output.writeFormattedLines<kMaxPointLineLength>(kept, [&](char* out, std::size_t i) {
+            return formatPointLine(out, shiftLocation(batch[i], offset));
+        });
     }
 }
 
 } // namespace
 
-std::optional<NueLocation> shiftLocation(const NueLocation& location, const NueOffset& offset) {
-    // Each sum is formed and stored in single precision; the offset is always added, so a zero up
-    // from a zero depth gives 0, not -0. Sums of finite values are never nan, only infinite.
-    const NueLocation shifted{offset.north + location.north, offset.up + location.up,
-                              offset.east + location.east};
-    if (!std::isfinite(shifted.north) || !std::isfinite(shifted.up) ||
-        !std::isfinite(shifted.east)) {
-        return std::nullopt;
-    }
-    return shifted;
+bool mayCarryBeyondSinglePrecision(const NueOffset& offset) {
+    // A sum rounds to infinity only when its exact value reaches the largest value plus half a unit
+    // in its last place, 2^103: an offset smaller than that carries no finite coordinate so far.
+    constexpr float kHalfLastPlaceOfLargest = 0x1p103f;
+    return std::max({std::fabs(offset.north), std::fabs(offset.up), std::fabs(offset.east)}) >=
+           kHalfLastPlaceOfLargest;
+}
+
+std::size_t keepThoseThatFitShifted(std::span<NueLocation> batch, const NueOffset& offset) {
+    // Sums of finite values are never nan, only infinite.
+    const auto kept = std::remove_if(batch.begin(), batch.end(), [&](const NueLocation& location) {
+        const NueLocation shifted = shiftLocation(location, offset);
+        return !std::isfinite(shifted.north) || !std::isfinite(shifted.up) ||
+               !std::isfinite(shifted.east);
+    });
+    return static_cast<std::size_t>(kept - batch.begin());
 }
 
 char* formatPointLine(char* out, const NueLocation& shifted) {

@@ -8,7 +8,8 @@
 #include "converters/common/converter_profile.h"
 #include "numbers/number_format.h"
 
-#include <optional>
+#include <cstddef>
+#include <span>
 #include <string>
 
 namespace talverin {
@@ -28,11 +29,20 @@ enum class ConversionOutcome {
 ConversionOutcome convertEvents(const ConverterProfile& profile, const std::string& inputName,
                                 const std::string& outputName, const NueOffset& offset);
 
-// `location` shifted by `offset`, each coordinate one single-precision addition. Nothing when a
-// sum lies beyond single precision: an offset can carry a coordinate that fits past the largest
-// value (about 3.4e38), and such an event passes over like a line whose own coordinate is too
-// large, so that no "inf" ever reaches a points file.
-std::optional<NueLocation> shiftLocation(const NueLocation& location, const NueOffset& offset);
+// `location` shifted by `offset`, each coordinate one single-precision addition. The offset is
+// always added, so a zero up from a zero depth gives 0, not -0.
+inline NueLocation shiftLocation(const NueLocation& location, const NueOffset& offset) {
+    return {offset.north + location.north, offset.up + location.up, offset.east + location.east};
+}
+
+// An offset can carry a coordinate that fits single precision past its largest value (about
+// 3.4e38): such an event passes over like a line whose own coordinate is too large, so that no
+// "inf" ever reaches a points file. False when `offset` carries no finite coordinate that far.
+bool mayCarryBeyondSinglePrecision(const NueOffset& offset);
+
+// Keeps, in order, the locations of `batch` whose shifted coordinates all fit single precision;
+// gives how many are kept.
+std::size_t keepThoseThatFitShifted(std::span<NueLocation> batch, const NueOffset& offset);
 
 // One points-file line for a shifted location, without its line end. `out` has room for
 // kMaxPointLineLength characters.

@@ -3,7 +3,8 @@
 
 #include "textstream/text_reader.h"
 
-#include <optional>
+#include <cstddef>
+#include <span>
 #include <string_view>
 
 namespace talverin {
@@ -24,9 +25,11 @@ struct NueLocation {
     friend bool operator==(const NueLocation&, const NueLocation&) = default;
 };
 
-// A record reader: yields the next accepted location of the input, or nothing at the end of the
-// input (or when a read fails; the reader tells which). Lines it does not accept are passed over.
-using ReadNextLocation = std::optional<NueLocation> (*)(TextReader& input);
+// A record reader: fills `batch` with the next accepted locations of the input, in order, and
+// gives their number; fewer than the batch holds only at the end of the input (or when a read
+// fails; the reader tells which). Lines it does not accept are passed over. Locations go a batch
+// at a time so that the reading loop stays within the reader, with the line scan inlined.
+using ReadLocations = std::size_t (*)(TextReader& input, std::span<NueLocation> batch);
 
 // The constants in which norite, dacite and gneiss differ.
 struct ConverterProfile {
@@ -36,7 +39,7 @@ struct ConverterProfile {
     bool tryInputNameAsGiven;        // use an input name that opens as it is, extension or not
     std::string_view helpText;       // the help screen's lines on what the program converts
     std::string_view creditLines;    // the credit block that ends the help screen
-    ReadNextLocation readNextLocation;
+    ReadLocations readLocations;
 };
 
 } // namespace talverin

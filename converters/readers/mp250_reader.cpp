@@ -78,8 +78,8 @@ std::optional<NueLocation> judgeFirstColumns(Source& line) {
 
 } // namespace
 
-std::optional<NueLocation> readMp250Location(TextReader& input) {
-    return readFirstAcceptedLine(input, [](auto& line) {
+std::size_t readMp250Locations(TextReader& input, std::span<NueLocation> batch) {
+    return readAcceptedLines(input, batch, [](auto& line) {
         std::string_view atHand = line.atHand();
         if constexpr (std::is_same_v<decltype(line), StringSource&>) {
             return parseMp250LineInBuffer(atHand, line.readableEnd());

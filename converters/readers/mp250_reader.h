@@ -17,8 +17,8 @@ namespace talverin {
 // The columns of a line that decide whether it is an event line.
 inline constexpr std::size_t kMp250JudgedColumns = 41;
 
-// Yields the location of the next accepted event line, or nothing at the end of the input.
-std::optional<NueLocation> readMp250Location(TextReader& input);
+// Reads the locations of the next accepted event lines, as a ReadLocations.
+std::size_t readMp250Locations(TextReader& input, std::span<NueLocation> batch);
 
 // Judges one line given by its first columns (at most kMp250JudgedColumns of them).
 std::optional<NueLocation> parseMp250Line(std::string_view columns);

@@ -2,8 +2,8 @@
 
 namespace talverin {
 
-std::optional<NueLocation> readRdbLocation(TextReader& input) {
-    return readFirstAcceptedLine(input, [](auto& line) { return scanRdbLine(line); });
+std::size_t readRdbLocations(TextReader& input, std::span<NueLocation> batch) {
+    return readAcceptedLines(input, batch, [](auto& line) { return scanRdbLine(line); });
 }
 
 } // namespace talverin

@@ -15,8 +15,8 @@
 
 namespace talverin {
 
-// Yields the location of the next accepted event line, or nothing at the end of the input.
-std::optional<NueLocation> readRdbLocation(TextReader& input);
+// Reads the locations of the next accepted event lines, as a ReadLocations.
+std::size_t readRdbLocations(TextReader& input, std::span<NueLocation> batch);
 
 // Scans one line from `line` (a TextReader at the start of a line, or a StringSource) and gives
 // its location when it is an RDB event line. Only the coordinates are converted; the number and

@@ -6,7 +6,10 @@
 #include "converters/common/converter_profile.h"
 #include "numbers/number_scan.h"
 
+#include <cstddef>
 #include <optional>
+#include <span>
+#include <string_view>
 
 namespace talverin {
 
@@ -34,30 +37,59 @@ TALVERIN_INLINE bool skipFloats(Source& source, int count) {
     return true;
 }
 
-// Yields the location of the first line from here on that `scanLine` accepts, or nothing at the
-// end of the input. `scanLine(input)` reads the fields of the current line from the stream; the
-// rest of the line is skipped. A line cut short by a read error is not used.
-// An empty line is never an event line: runs of them are passed over at once.
+// Reads the lines that the buffer holds whole, from here on, into `batch` from `count` on, up to
+// its end; gives the new count. An empty line is never an event line: runs of them are passed
+// over at once.
 template <class ScanLine>
-std::optional<NueLocation> readFirstAcceptedLine(TextReader& input, ScanLine scanLine) {
-    for (input.skipEmptyLines(); input.beginLine(); input.skipEmptyLines()) {
-        std::optional<NueLocation> location;
-        if (input.lineEndsAfterAtHand()) {
-            // The whole line is in the buffer: nearly always.
-            StringSource line(input.atHand(), input.readableEnd());
-            location = scanLine(line);
-        } else {
-            location = scanLine(input);
+std::size_t readWholeLines(TextReader& input, std::span<NueLocation> batch, std::size_t count,
+                           ScanLine& scanLine) {
+    TextReader::WholeLines lines = input.wholeLines();
+    std::string_view text;
+    while (count < batch.size() && lines.next(text)) {
+        if (text.empty()) {
+            lines.passEmptyLines();
+            continue;
         }
-        input.endLine(); // whatever follows the last needed field is not looked at
-        if (input.failed()) {
-            return std::nullopt;
-        }
+        StringSource line(text, lines.readableEnd());
+        const std::optional<NueLocation> location = scanLine(line);
         if (location) {
-            return location;
+            batch[count++] = *location;
         }
     }
-    return std::nullopt;
+    input.resumeAfter(lines);
+    return count;
+}
+
+// Fills `batch` with the locations of the next lines that `scanLine` accepts, as a ReadLocations.
+// `scanLine(line)` reads the fields of a line from `line`, a StringSource or the TextReader itself
+// at the start of a line; the rest of the line is skipped. Nearly every line is whole in the
+// buffer, and read there; the reader reads on when the buffer holds no further whole line.
+template <class ScanLine>
+std::size_t readAcceptedLines(TextReader& input, std::span<NueLocation> batch, ScanLine scanLine) {
+    std::size_t count = 0;
+    for (;;) {
+        count = readWholeLines(input, batch, count, scanLine);
+        if (count == batch.size()) {
+            return count;
+        }
+        input.skipEmptyLines();
+        if (!input.beginLine()) {
+            return count;
+        }
+        if (input.lineEndsAfterAtHand() && !input.failed()) {
+            continue; // whole now that the reader has read on
+        }
+        // A line longer than the block, or the last line and without a line end: read through
+        // the reader.
+        const std::optional<NueLocation> location = scanLine(input);
+        input.endLine(); // whatever follows the last needed field is not looked at
+        if (input.failed()) {
+            return count; // a line cut short by a read error is not used
+        }
+        if (location) {
+            batch[count++] = *location;
+        }
+    }
 }
 
 } // namespace talverin

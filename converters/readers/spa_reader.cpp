@@ -2,8 +2,8 @@
 
 namespace talverin {
 
-std::optional<NueLocation> readSpaLocation(TextReader& input) {
-    return readFirstAcceptedLine(input, [](auto& line) { return scanSpaLine(line); });
+std::size_t readSpaLocations(TextReader& input, std::span<NueLocation> batch) {
+    return readAcceptedLines(input, batch, [](auto& line) { return scanSpaLine(line); });
 }
 
 } // namespace talverin

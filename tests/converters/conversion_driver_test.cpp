@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -29,7 +31,7 @@ const ConverterProfile kNoriteLike{
     .tryInputNameAsGiven = true,
     .helpText = "",
     .creditLines = "",
-    .readNextLocation = readMp250Location,
+    .readLocations = readMp250Locations,
 };
 
 const std::string kEventLine = "  17  14:02:33.51    1250.5  2310.25  845   1.2  0.35";
@@ -94,6 +96,41 @@ TEST(ConvertEvents, NamesEachOutcomeAndKeepsTheOldPointsFileOnFailure) {
     EXPECT_EQ(folder.read("events.pts"), nativeText("2310.25 -845 1250.5\n"));
     EXPECT_EQ(folder.entries(),
               (std::vector<std::string>{"events.grc", "events.pts", "folder.grc", "kept.pts"}));
+}
+
+// An offset below half a unit in the last place of the largest single-precision value (2^103)
+// carries no coordinate past that value, however large; from 2^103 on it can.
+TEST(ShiftLocation, CarriesBeyondSinglePrecisionOnlyFromHalfTheLargestValuesLastPlace) {
+    constexpr float kLargest = std::numeric_limits<float>::max();
+    const float justBelow = std::nextafter(0x1p103f, 0.0f);
+    for (const float offset : {justBelow, -justBelow}) {
+        EXPECT_FALSE(mayCarryBeyondSinglePrecision({0.0f, offset, 0.0f}));
+        const NueLocation shifted =
+            shiftLocation({kLargest, -kLargest, kLargest}, {offset, offset, offset});
+        EXPECT_TRUE(std::isfinite(shifted.north) && std::isfinite(shifted.up) &&
+                    std::isfinite(shifted.east));
+    }
+    for (const NueOffset offset :
+         {NueOffset{0x1p103f, 0, 0}, NueOffset{0, -0x1p103f, 0}, NueOffset{0, 0, kLargest}}) {
+        EXPECT_TRUE(mayCarryBeyondSinglePrecision(offset));
+    }
+    EXPECT_TRUE(std::isinf(shiftLocation({kLargest, 0, 0}, {0x1p103f, 0, 0}).north));
+}
+
+TEST(ShiftLocation, AddsTheOffsetSoThatAZeroDepthGivesAPositiveZero) {
+    const NueLocation shifted = shiftLocation({1.5f, -0.0f, -2.0f}, {0.0f, 0.0f, 0.25f});
+    EXPECT_EQ(shifted, (NueLocation{1.5f, 0.0f, -1.75f}));
+    EXPECT_FALSE(std::signbit(shifted.up));
+}
+
+TEST(ShiftLocation, KeepsInOrderTheLocationsThatFitWhenShifted) {
+    const NueOffset offset{1e38f, 3e38f, -1e38f};
+    std::vector<NueLocation> batch = {{1, 2, 3},     {3e38f, 0, 0},  {4, 5, 6},
+                                      {0, 1e38f, 0}, {0, 0, -3e38f}, {-2e38f, -1e38f, 1e38f}};
+    EXPECT_EQ(keepThoseThatFitShifted(batch, offset), 3u);
+    EXPECT_EQ(batch[0], (NueLocation{1, 2, 3}));
+    EXPECT_EQ(batch[1], (NueLocation{4, 5, 6}));
+    EXPECT_EQ(batch[2], (NueLocation{-2e38f, -1e38f, 1e38f}));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "converters/readers/mp250_reader.h"
 
+#include "location_reading.h"
 #include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
@@ -63,15 +64,7 @@ TEST(Mp250Line, AcceptsEventLinesAndPassesOverTheRest) {
 std::vector<NueLocation> readAll(const std::string& bytes) {
     test_support::ScratchFolder folder;
     test_support::writeFileBytes(folder / "events.grc", bytes);
-    auto file = openForReading((folder / "events.grc").string());
-    EXPECT_TRUE(file.has_value());
-    TextReader input(std::move(*file), 64);
-    std::vector<NueLocation> locations;
-    while (auto location = readMp250Location(input)) {
-        locations.push_back(*location);
-    }
-    EXPECT_FALSE(readMp250Location(input).has_value());
-    return locations;
+    return readAllLocations(readMp250Locations, (folder / "events.grc").string(), 64);
 }
 
 TEST(Mp250Reader, ReadsEveryEventLineInOrder) {

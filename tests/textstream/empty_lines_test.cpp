@@ -60,21 +60,42 @@ TEST(LineEndRun, CountsWhatAPlainReadingCounts) {
     }
 }
 
-// Every line, with an LF when it had a line end; or with `skipEmpty` every line but the empty
-// ones, passed over in runs.
+// How readLines takes the lines.
+enum class Reading {
+    EveryLine,          // one by one
+    SkippingEmpty,      // every line but the empty ones, passed over in runs
+    WholeWherePossible, // the same, the lines whole in the buffer and their runs of empty lines
+                        // through wholeLines
+};
+
+// Every line, with an LF when it had a line end, read the way `reading` says.
 std::vector<std::string> readLines(const ScratchFolder& folder, const std::string& bytes,
-                                   std::size_t block, bool skipEmpty) {
+                                   std::size_t block, Reading reading) {
     writeFileBytes(folder / "input.txt", bytes);
     auto file = openForReading((folder / "input.txt").string());
     EXPECT_TRUE(file.has_value());
     TextReader reader(std::move(*file), block);
     std::vector<std::string> lines;
     for (;;) {
-        if (skipEmpty) {
+        if (reading == Reading::WholeWherePossible) {
+            TextReader::WholeLines whole = reader.wholeLines();
+            for (std::string_view text; whole.next(text);) {
+                if (text.empty()) {
+                    whole.passEmptyLines();
+                } else {
+                    lines.push_back(std::string(text) + '\n');
+                }
+            }
+            reader.resumeAfter(whole);
+        }
+        if (reading != Reading::EveryLine) {
             reader.skipEmptyLines();
         }
         if (!reader.beginLine()) {
             break;
+        }
+        if (reading == Reading::WholeWherePossible && reader.lineEndsAfterAtHand()) {
+            continue; // whole now that the reader has read on
         }
         std::string text;
         for (auto run = reader.takeRun(); !run.empty(); run = reader.takeRun()) {
@@ -118,8 +139,10 @@ TEST_P(EmptyLineRuns, LeaveEveryOtherLineAsItWas) {
     ScratchFolder folder;
     for (const auto& bytes : inputs) {
         SCOPED_TRACE(::testing::PrintToString(bytes.substr(0, 40)));
-        const auto everyLine = readLines(folder, bytes, GetParam(), false);
-        EXPECT_EQ(readLines(folder, bytes, GetParam(), true), withoutEmptyLines(everyLine));
+        const auto everyLine = readLines(folder, bytes, GetParam(), Reading::EveryLine);
+        const auto expected = withoutEmptyLines(everyLine);
+        EXPECT_EQ(readLines(folder, bytes, GetParam(), Reading::SkippingEmpty), expected);
+        EXPECT_EQ(readLines(folder, bytes, GetParam(), Reading::WholeWherePossible), expected);
     }
 }
 

@@ -66,6 +66,31 @@ std::vector<Line> readLinesByCharacters(TextReader& reader) {
     return lines;
 }
 
+// Reads the lines that the buffer holds whole through wholeLines, the others through takeRun, as
+// the record readers do.
+std::vector<Line> readLinesWholeWherePossible(TextReader& reader) {
+    std::vector<Line> lines;
+    for (;;) {
+        TextReader::WholeLines whole = reader.wholeLines();
+        for (std::string_view text; whole.next(text);) {
+            lines.push_back({std::string(text), true});
+        }
+        reader.resumeAfter(whole);
+        if (!reader.beginLine()) {
+            return lines;
+        }
+        if (reader.lineEndsAfterAtHand()) {
+            continue; // whole now that the reader has read on
+        }
+        std::string text;
+        for (auto run = reader.takeRun(); !run.empty(); run = reader.takeRun()) {
+            text += run;
+        }
+        bool hadEnd = reader.endLine();
+        lines.push_back({text, hadEnd});
+    }
+}
+
 struct ReaderCase {
     const char* name;
     std::string bytes;
@@ -145,6 +170,8 @@ TEST_P(TextReaderTable, HandsOutLinesAsTextModeWould) {
         EXPECT_FALSE(byRuns.failed());
         auto byCharacters = openReader(folder, testCase.bytes, GetParam());
         EXPECT_EQ(readLinesByCharacters(byCharacters), testCase.lines);
+        auto wholeWherePossible = openReader(folder, testCase.bytes, GetParam());
+        EXPECT_EQ(readLinesWholeWherePossible(wholeWherePossible), testCase.lines);
     }
 }
 

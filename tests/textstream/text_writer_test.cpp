@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace talverin {
@@ -25,6 +26,31 @@ TEST(TextWriter, WritesTextWithTheNativeLineEnd) {
     EXPECT_TRUE(writer.close());
     std::string end(kNativeLineEnd);
     EXPECT_EQ(readFileBytes(name), "abc" + end + "a text longer than the buffer" + end);
+}
+
+// Lines formatted in place, some of them where the buffer has no room left for the longest line:
+// each line is whole in the file, in order, with its line end.
+TEST(TextWriter, WritesFormattedLinesAcrossTheBufferEnd) {
+    ScratchFolder folder;
+    auto name = (folder / "out.txt").string();
+    auto file = openForWriting(name);
+    ASSERT_TRUE(file.has_value());
+    constexpr std::size_t kLongest = 7;
+    TextWriter writer(std::move(*file), 20);
+    std::string expected;
+    for (std::size_t count : {0u, 1u, 2u, 5u, 13u}) {
+        auto format = [&](char* out, std::size_t i) {
+            const std::string line(i % (kLongest + 1), static_cast<char>('a' + count % 26));
+            return std::copy(line.begin(), line.end(), out);
+        };
+        writer.writeFormattedLines<kLongest>(count, format);
+        for (std::size_t i = 0; i < count; ++i) {
+            char line[kLongest];
+            expected.append(line, format(line, i)) += kNativeLineEnd;
+        }
+    }
+    EXPECT_TRUE(writer.close());
+    EXPECT_EQ(readFileBytes(name), expected);
 }
 
 #ifndef _WIN32
