@@ -44,7 +44,7 @@ ConverterProfile profile(std::string_view name, std::string_view extension, std:
             .tryInputNameAsGiven = tryInputNameAsGiven,
             .helpText = "",
             .creditLines = "",
-            .readLocations = noReader};
+            .readNextLocation = noReader};
 }
 
 const ConverterProfile kProfiles[] = {

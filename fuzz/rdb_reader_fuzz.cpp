@@ -12,7 +12,7 @@ using namespace talverin::fuzzing;
 
 const ReaderUnderTest kRdb{
     .formatWord = "rdb",
-    .readLocations = readRdbLocations,
+    .readNextLocation = readRdbLocations,
     .judgeLine =
         [](std::string_view line) {
             StringSource source(line);

@@ -12,7 +12,7 @@ using namespace talverin::fuzzing;
 
 const ReaderUnderTest kSpa{
     .formatWord = "spa",
-    .readLocations = readSpaLocations,
+    .readNextLocation = readSpaLocations,
     .judgeLine =
         [](std::string_view line) {
             StringSource source(line);

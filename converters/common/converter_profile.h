@@ -25,11 +25,12 @@ struct NueLocation {
     friend bool operator==(const NueLocation&, const NueLocation&) = default;
 };
 
-// A record reader: fills `batch` with the next accepted locations of the input, in order, and
-// gives their number; fewer than the batch holds only at the end of the input (or when a read
-// fails; the reader tells which). Lines it does not accept are passed over. Locations go a batch
-// at a time so that the reading loop stays within the reader, with the line scan inlined.
-using ReadLocations = std::size_t (*)(TextReader& input, std::span<NueLocation> batch);
+// A record reader, which the driver calls again and again until it reports the end of the input:
+// it fills `batch` with the next accepted locations of the input, in order, and gives their
+// number; fewer than the batch holds only at the end of the input (or when a read fails; the
+// reader tells which). Lines it does not accept are passed over. A batch of one reads the next
+// location; larger batches keep the reading loop within the reader, with the line scan inlined.
+using ReadNextLocation = std::size_t (*)(TextReader& input, std::span<NueLocation> batch);
 
 // The constants in which norite, dacite and gneiss differ.
 struct ConverterProfile {
@@ -39,7 +40,7 @@ struct ConverterProfile {
     bool tryInputNameAsGiven;        // use an input name that opens as it is, extension or not
     std::string_view helpText;       // the help screen's lines on what the program converts
     std::string_view creditLines;    // the credit block that ends the help screen
-    ReadLocations readLocations;
+    ReadNextLocation readNextLocation;
 };
 
 } // namespace talverin

@@ -16,7 +16,7 @@ constexpr talverin::ConverterProfile kGneissProfile{
                    "Depths become up values; numbers are kept to six digits\n"
                    "Report problems to the TALVERIN tools maintainers\n"
                    "\n",
-    .readLocations = talverin::readRdbLocations,
+    .readNextLocation = talverin::readRdbLocations,
 };
 
 } // namespace

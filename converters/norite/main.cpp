@@ -16,7 +16,7 @@ constexpr talverin::ConverterProfile kNoriteProfile{
                    "Depths become up values; numbers are kept to six digits\n"
                    "Report problems to the TALVERIN tools maintainers\n"
                    "\n",
-    .readLocations = talverin::readMp250Locations,
+    .readNextLocation = talverin::readMp250Locations,
 };
 
 } // namespace

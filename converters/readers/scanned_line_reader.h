@@ -60,10 +60,11 @@ std::size_t readWholeLines(TextReader& input, std::span<NueLocation> batch, std:
     return count;
 }
 
-// Fills `batch` with the locations of the next lines that `scanLine` accepts, as a ReadLocations.
-// `scanLine(line)` reads the fields of a line from `line`, a StringSource or the TextReader itself
-// at the start of a line; the rest of the line is skipped. Nearly every line is whole in the
-// buffer, and read there; the reader reads on when the buffer holds no further whole line.
+// Fills `batch` with the locations of the next lines that `scanLine` accepts, as a
+// ReadNextLocation. `scanLine(line)` reads the fields of a line from `line`, a StringSource or the
+// TextReader itself at the start of a line; the rest of the line is skipped. Nearly every line is
+// whole in the buffer, and read there; the reader reads on when the buffer holds no further whole
+// line.
 template <class ScanLine>
 std::size_t readAcceptedLines(TextReader& input, std::span<NueLocation> batch, ScanLine scanLine) {
     std::size_t count = 0;

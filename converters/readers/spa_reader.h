@@ -13,7 +13,7 @@
 
 namespace talverin {
 
-// Reads the locations of the next accepted event lines, as a ReadLocations.
+// Reads the locations of the next accepted event lines, as a ReadNextLocation.
 std::size_t readSpaLocations(TextReader& input, std::span<NueLocation> batch);
 
 // Scans one line from `line` (a TextReader at the start of a line, or a StringSource) and gives

@@ -18,7 +18,7 @@ const ConverterProfile kSpaLike{
     .tryInputNameAsGiven = false,
     .helpText = "",
     .creditLines = "",
-    .readLocations = nullptr,
+    .readNextLocation = nullptr,
 };
 
 CommandLine scan(const std::vector<const char*>& arguments) {

@@ -15,13 +15,13 @@ namespace talverin {
 namespace {
 
 // The next location, read as a batch of one.
-std::optional<NueLocation> readOne(ReadLocations read, TextReader& input) {
+std::optional<NueLocation> readOne(ReadNextLocation read, TextReader& input) {
     NueLocation location;
     return read(input, {&location, 1}) == 1 ? std::optional(location) : std::nullopt;
 }
 
 // Every location from here on, one at a time; then checks that the end stays the end.
-std::vector<NueLocation> readEachLocation(ReadLocations read, TextReader& input) {
+std::vector<NueLocation> readEachLocation(ReadNextLocation read, TextReader& input) {
     std::vector<NueLocation> locations;
     while (auto location = readOne(read, input)) {
         locations.push_back(*location);
@@ -31,7 +31,7 @@ std::vector<NueLocation> readEachLocation(ReadLocations read, TextReader& input)
 }
 
 // Every location from here on, in batches of many (a batch that is not filled ends the input).
-std::vector<NueLocation> readInBatches(ReadLocations read, TextReader& input) {
+std::vector<NueLocation> readInBatches(ReadNextLocation read, TextReader& input) {
     constexpr std::size_t kBatch = 5;
     std::vector<NueLocation> locations;
     for (std::size_t count = kBatch; count == kBatch;) {
@@ -44,7 +44,7 @@ std::vector<NueLocation> readInBatches(ReadLocations read, TextReader& input) {
 
 // Every location of the file `name`, read in blocks of `blockSize` bytes one location at a time
 // and in batches, which must give the same; the reading must end without a read error.
-std::vector<NueLocation> readAllLocations(ReadLocations read, const std::string& name,
+std::vector<NueLocation> readAllLocations(ReadNextLocation read, const std::string& name,
                                           std::size_t blockSize) {
     std::vector<NueLocation> readings[2];
     for (int batched = 0; batched < 2; ++batched) {
