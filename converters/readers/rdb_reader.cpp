@@ -3,7 +3,10 @@
 namespace talverin {
 
 std::optional<NueLocation> readRdbLocation(TextReader& input) {
-    return readFirstAcceptedLine(input, [](auto& line) { return scanRdbLine(line); });
+    return readFirstAcceptedLine(input, [](auto& line) {
+        auto&& fields = fieldsOf(line);
+        return scanRdbLine(fields);
+    });
 }
 
 } // namespace talverin

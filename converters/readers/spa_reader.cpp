@@ -3,7 +3,10 @@
 namespace talverin {
 
 std::optional<NueLocation> readSpaLocation(TextReader& input) {
-    return readFirstAcceptedLine(input, [](auto& line) { return scanSpaLine(line); });
+    return readFirstAcceptedLine(input, [](auto& line) {
+        auto&& fields = fieldsOf(line);
+        return scanSpaLine(fields);
+    });
 }
 
 } // namespace talverin
