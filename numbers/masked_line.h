@@ -85,6 +85,9 @@ private:
     };
 
     // The window from `start`, in a text that ends at `end`.
+    // A line's first window masks all its blocks; a new one near the line's end masks only those
+    // that hold some of the text (`toTextEnd`).
+    template <bool toTextEnd = false>
     TALVERIN_INLINE static Window windowAt(const char* start, const char* end,
                                            const char* readableEnd) {
         Window window;
@@ -92,7 +95,10 @@ private:
         if (!eight_bytes::kEightBytesAtATime || readableEnd - start < std::ptrdiff_t{kLoad}) {
             return window;
         }
-        for (unsigned block = 0; block < Blocks; ++block) {
+        const auto length = static_cast<std::size_t>(end - start);
+        const std::size_t blocks =
+            toTextEnd ? (length + kMaskedCharacters - 1) / kMaskedCharacters : Blocks;
+        for (unsigned block = 0; block < Blocks && block < blocks; ++block) {
             const CharacterMasks masks =
                 maskCharacters(start + block * kMaskedCharacters, kMaskedCharacters);
             const unsigned shift = block * kMaskedCharacters;
@@ -102,7 +108,6 @@ private:
         }
         // The characters past the text's end, and the top place, get no white space, digit or
         // point bit, and end a word.
-        const auto length = static_cast<std::size_t>(end - start);
         const std::uint64_t inText = (std::uint64_t{1} << (length < kLimit ? length : kLimit)) - 1;
         window.blanks &= inText;
         window.digits &= inText;
@@ -113,7 +118,7 @@ private:
     }
     TALVERIN_OUT_OF_LINE static Window newWindowAt(const char* start, const char* end,
                                                    const char* readableEnd) {
-        return windowAt(start, end, readableEnd);
+        return windowAt<true>(start, end, readableEnd);
     }
     TALVERIN_INLINE void renewWindow() { window_ = newWindowAt(position(), end_, readableEnd_); }
 
@@ -174,7 +179,7 @@ private:
     template <auto inWindow, class Elsewhere>
     TALVERIN_OUT_OF_LINE static auto fieldPastWindow(MaskedLine line, Elsewhere elsewhere) {
         if (line.window_.here != 0) {
-            line.window_ = windowAt(line.position(), line.end_, line.readableEnd_);
+            line.window_ = windowAt<true>(line.position(), line.end_, line.readableEnd_);
             if (line.window_.renewFrom != 0) {
                 if (auto result = (line.*inWindow)(0)) {
                     return std::pair{line, *result};
