@@ -50,21 +50,22 @@ public:
     // The rest of the line.
     StringSource source() const { return StringSource({position(), rest()}, readableEnd_); }
 
-    // The field readers, each with its course through the window (see fieldThrough).
-    TALVERIN_INLINE bool skipWord() {
-        return fieldThrough<&MaskedLine::wordInWindow>(
+    // The field readers, found by argument-dependent lookup, each with its course through the
+    // window (see fieldThrough).
+    TALVERIN_INLINE friend bool skipWord(MaskedLine& line) {
+        return line.fieldThrough<&MaskedLine::wordInWindow>(
             [](StringSource& text) { return talverin::skipWord(text); });
     }
-    TALVERIN_INLINE bool skipFloat() {
-        return fieldThrough<&MaskedLine::numberFormInWindow>(
+    TALVERIN_INLINE friend bool skipFloat(MaskedLine& line) {
+        return line.fieldThrough<&MaskedLine::numberFormInWindow>(
             [](StringSource& text) { return talverin::skipFloat(text); });
     }
-    TALVERIN_INLINE bool skipWholeNumber() {
-        return fieldThrough<&MaskedLine::wholeNumberInWindow>(
+    TALVERIN_INLINE friend bool skipWholeNumber(MaskedLine& line) {
+        return line.fieldThrough<&MaskedLine::wholeNumberInWindow>(
             [](StringSource& text) { return talverin::skipWholeNumber(text); });
     }
-    TALVERIN_INLINE ScannedFloat scanFloat() {
-        return fieldThrough<&MaskedLine::numberInWindow>(
+    TALVERIN_INLINE friend ScannedFloat scanFloat(MaskedLine& line) {
+        return line.fieldThrough<&MaskedLine::numberInWindow>(
             [](StringSource& text) { return talverin::scanFloat(text); });
     }
 
@@ -322,22 +323,5 @@ private:
     const char* readableEnd_; // the bytes up to it may be loaded
     Window window_;
 };
-
-template <unsigned Blocks>
-TALVERIN_INLINE bool skipWord(MaskedLine<Blocks>& line) {
-    return line.skipWord();
-}
-template <unsigned Blocks>
-TALVERIN_INLINE bool skipFloat(MaskedLine<Blocks>& line) {
-    return line.skipFloat();
-}
-template <unsigned Blocks>
-TALVERIN_INLINE bool skipWholeNumber(MaskedLine<Blocks>& line) {
-    return line.skipWholeNumber();
-}
-template <unsigned Blocks>
-TALVERIN_INLINE ScannedFloat scanFloat(MaskedLine<Blocks>& line) {
-    return line.scanFloat();
-}
 
 } // namespace talverin
