@@ -1,5 +1,6 @@
 #include "numbers/number_scan.h"
 
+#include <bit>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -53,7 +54,10 @@ bool roundThroughDouble(std::uint64_t whole, std::int64_t exponent, bool negativ
     }
     const double back = single;
     if (back != rounded) {
-        const float neighbour = std::nextafter(single, rounded > back ? INFINITY : -INFINITY);
+        // The single-precision neighbour on the exact value's side: a positive finite value's
+        // neighbours have the next and previous encodings.
+        const std::uint32_t bits = std::bit_cast<std::uint32_t>(single);
+        const float neighbour = std::bit_cast<float>(rounded > back ? bits + 1 : bits - 1);
         if ((back + static_cast<double>(neighbour)) / 2 == rounded) {
             return false; // a tie in double precision
         }

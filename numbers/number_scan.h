@@ -137,6 +137,11 @@ bool numberBeginsHere(Source& source) {
     return isDigit(source.peek(at)) || (source.peek(at) == '.' && isDigit(source.peek(at + 1)));
 }
 
+namespace detail {
+// Larger exponents than this give zero or overflow whatever the digits; they saturate there.
+inline constexpr std::int64_t kExponentCap = 1'000'000'000;
+} // namespace detail
+
 // Consumes an exponent part at the current place, "e" or "E", an optional sign and digits, and
 // gives its value. False, consuming nothing, when there is none: in "1e" and "1e+x" the number
 // ends before the e.
@@ -153,11 +158,10 @@ bool consumeExponent(Source& source, std::int64_t& exponent) {
     }
     bool negativeExponent = next == kMinus;
     source.advance(1 + signLength);
-    // Larger exponents than this give zero or overflow whatever the digits; saturate there.
-    constexpr std::int64_t kExponentCap = 1'000'000'000;
     exponent = 0;
     for (c = source.peek(); isDigit(c); c = source.peek()) {
-        exponent = exponent < kExponentCap ? exponent * 10 + (c - '0') : kExponentCap;
+        exponent =
+            exponent < detail::kExponentCap ? exponent * 10 + (c - '0') : detail::kExponentCap;
         source.advance();
     }
     exponent = negativeExponent ? -exponent : exponent;
@@ -412,7 +416,8 @@ TALVERIN_OUT_OF_LINE ScannedFloat scanFloatOneByOne(Source& source) {
     return scanAnyFloat(source);
 }
 
-// The digits of a measured number, at most sixteen of them with the point, as a whole number.
+// The digits of a measured number, at most DecimalDigits::kExactLeadingDigits of them, as a
+// whole number.
 inline std::uint64_t wholeOfDigits(const char* text, const MeasuredNumber& number) {
     std::uint64_t whole = 0;
     for (unsigned i = number.digitsStart; i < number.end; ++i) {
@@ -432,31 +437,41 @@ inline std::int64_t exponentOfDigits(const char* text, const MeasuredNumber& num
     return exponent - static_cast<std::int64_t>(number.fractionDigits);
 }
 
-// A number that the one-step rounding cannot take (more than eight digits and point, a whole
-// number above 2^24, a power of ten beyond 10^10) but that ends among the masked characters: its
-// digits rounded through double precision where that is exact, or else its text as it stands,
-// from the first digit or point to the end of the exponent part, rounded by the standard
-// library's exact conversion. Nothing when its value is out of range: the general reading tells
-// overflow from zero.
+// The value of a measured number at `text` that the one-step rounding cannot take (more than
+// eight digits and point, a whole number above 2^24, a power of ten beyond 10^10), `exponent`
+// being exponentOfDigits: its digits rounded through double precision where that is exact, or
+// else its text as it stands, from the first digit or point to the end of the exponent part,
+// rounded by the standard library's exact conversion. Nothing when its value is out of range:
+// the general reading tells overflow from zero.
+TALVERIN_OUT_OF_LINE inline std::optional<float>
+roundMeasuredText(const char* text, MeasuredNumber number, std::int64_t exponent) {
+    float value = 0.0f;
+    if (number.wholeDigits + number.fractionDigits <= DecimalDigits::kExactLeadingDigits &&
+        roundThroughDouble(wholeOfDigits(text, number), exponent, number.negative, value)) {
+        return value;
+    }
+    const auto [stop, error] = std::from_chars(text + number.digitsStart, text + number.exponentEnd,
+                                               value, std::chars_format::general);
+    if (error != std::errc{} || stop != text + number.exponentEnd) {
+        return std::nullopt;
+    }
+    return number.negative ? -value : value;
+}
+
+// A number that the one-step rounding cannot take but that ends among the masked characters,
+// rounded by roundMeasuredText.
 TALVERIN_INLINE std::optional<ScannedFloat> roundTextInPlace(StringSource& source) {
     MeasuredNumber number;
     if (measureNumber(source, number) != InPlace::Done || number.exponentEnd >= kMaskedCharacters) {
         return std::nullopt;
     }
     const char* text = source.position();
-    float value = 0.0f;
-    if (!roundThroughDouble(wholeOfDigits(text, number), exponentOfDigits(text, number),
-                            number.negative, value)) {
-        const auto [stop, error] =
-            std::from_chars(text + number.digitsStart, text + number.exponentEnd, value,
-                            std::chars_format::general);
-        if (error != std::errc{} || stop != text + number.exponentEnd) {
-            return std::nullopt;
-        }
-        value = number.negative ? -value : value;
+    const auto value = roundMeasuredText(text, number, exponentOfDigits(text, number));
+    if (!value) {
+        return std::nullopt;
     }
     source.advance(number.exponentEnd);
-    return ScannedFloat{NumberStatus::Value, value};
+    return ScannedFloat{NumberStatus::Value, *value};
 }
 
 // What scanFloat does when its in-place reading cannot: the text rounded in place where it can,

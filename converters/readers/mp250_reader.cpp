@@ -2,6 +2,7 @@
 
 #include "converters/readers/scanned_line_reader.h"
 #include "numbers/character_masks.h"
+#include "numbers/masked_line.h"
 #include "numbers/number_scan.h"
 
 #include <type_traits>
@@ -26,8 +27,13 @@ bool hasColon(std::string_view columns, const char* readableEnd) {
             maskOf(':', columns.data() + kMaskedCharacters, rest)) != 0;
 }
 
+// The coordinate field, 22 characters at most, is masked once, in two blocks.
+using MaskedField = MaskedLine<2>;
+static_assert(MaskedField::kWidth >= kMp250JudgedColumns - kFieldFirstColumn + 1,
+              "the whole field lies in one window");
+
 // A coordinate: a number below the limit.
-TALVERIN_INLINE bool scanMp250Coordinate(StringSource& field, float& value) {
+TALVERIN_INLINE bool scanMp250Coordinate(MaskedField& field, float& value) {
     const ScannedFloat number = scanFloat(field);
     value = number.value;
     return number.status == NumberStatus::Value && value < kCoordinateLimit;
@@ -51,7 +57,7 @@ std::optional<NueLocation> parseMp250LineInBuffer(std::string_view columns,
     if (columns.size() < kFieldFirstColumn) {
         return std::nullopt;
     }
-    StringSource field(columns.substr(kFieldFirstColumn - 1), readableEnd);
+    MaskedField field(StringSource(columns.substr(kFieldFirstColumn - 1), readableEnd));
     float east = 0.0f;
     float north = 0.0f;
     float depth = 0.0f;

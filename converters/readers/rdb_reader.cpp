@@ -3,7 +3,10 @@
 namespace talverin {
 
 std::size_t readRdbLocations(TextReader& input, std::span<NueLocation> batch) {
-    return readAcceptedLines(input, batch, [](auto& line) { return scanRdbLine(line); });
+    return readAcceptedLines(input, batch, [](auto& line) {
+        auto&& fields = fieldsOf(line);
+        return scanRdbLine(fields);
+    });
 }
 
 } // namespace talverin

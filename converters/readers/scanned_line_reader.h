@@ -4,18 +4,37 @@
 #pragma once
 
 #include "converters/common/converter_profile.h"
+#include "numbers/masked_line.h"
 #include "numbers/number_scan.h"
 
 #include <cstddef>
 #include <optional>
 #include <span>
 #include <string_view>
+#include <type_traits>
 
 namespace talverin {
 
 // A line whole in the reader's buffer is scanned in place: the scanners' widest load from any
 // place in it must stay within the buffer's load room.
 static_assert(kInPlaceLoad <= TextReader::kLoadRoom, "the scanners' loads stay in the room");
+
+// The event lines scanned field by field are masked 64 characters at a time (MaskedLine); a
+// window begins at most at the line's end, so its loads stay in the room too.
+using MaskedEventLine = MaskedLine<4>;
+static_assert(MaskedEventLine::kLoad <= TextReader::kLoadRoom, "the windows' loads stay there");
+
+// The fields of a line: a line in the reader's buffer through the masks of its characters
+// (MaskedEventLine), any other source as it is. Bound to `auto&&`, so that the masks live as long
+// as the line's scan.
+template <class Source>
+TALVERIN_INLINE decltype(auto) fieldsOf(Source& line) {
+    if constexpr (std::is_same_v<Source, StringSource>) {
+        return MaskedEventLine(line);
+    } else {
+        return (line);
+    }
+}
 
 // Reads a coordinate: a number whose value fits single precision. False when no number begins
 // here or the number overflows, which makes the line pass over.

@@ -3,7 +3,10 @@
 namespace talverin {
 
 std::size_t readSpaLocations(TextReader& input, std::span<NueLocation> batch) {
-    return readAcceptedLines(input, batch, [](auto& line) { return scanSpaLine(line); });
+    return readAcceptedLines(input, batch, [](auto& line) {
+        auto&& fields = fieldsOf(line);
+        return scanSpaLine(fields);
+    });
 }
 
 } // namespace talverin

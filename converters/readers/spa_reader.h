@@ -16,10 +16,10 @@ namespace talverin {
 // Reads the locations of the next accepted event lines, as a ReadNextLocation.
 std::size_t readSpaLocations(TextReader& input, std::span<NueLocation> batch);
 
-// Scans one line from `line` (a TextReader at the start of a line, or a StringSource) and gives
-// its location when it is an SPA event line. Only the coordinates are converted; the other
-// numbers need only the form of a number. A coordinate too large for single precision makes the
-// line pass over.
+// Scans one line from `line` (a TextReader at the start of a line, a StringSource, or a MaskedLine
+// over one) and gives its location when it is an SPA event line. Only the coordinates are
+// converted; the other numbers need only the form of a number. A coordinate too large for single
+// precision makes the line pass over.
 template <class Source>
 TALVERIN_INLINE std::optional<NueLocation> scanSpaLine(Source& line) {
     constexpr int kNumbersAfterDepth = 8; // numbers 5 to 12

@@ -1,5 +1,7 @@
 #include "numbers/number_scan.h"
 
+#include "support/scanned_texts.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -15,38 +17,8 @@
 namespace talverin {
 namespace {
 
-// A text in a larger buffer, as a line lies in the reader's block: the bytes after it may be
-// loaded. They hold digits, points, exponent marks and signs, so that a scanner reading past the
-// end of the text gets a different result.
-class TextInBuffer {
-public:
-    explicit TextInBuffer(std::string_view text) : buffer_(text) {
-        for (int i = 0; i < 8; ++i) {
-            buffer_ += "7.5e+9-1";
-        }
-        length_ = text.size();
-    }
-    StringSource source() const {
-        return StringSource({buffer_.data(), length_}, buffer_.data() + buffer_.size());
-    }
-
-private:
-    std::string buffer_;
-    std::size_t length_ = 0;
-};
-
-// The same text read one character at a time, as a line that crosses the reader's block is.
-class OneByOneSource {
-public:
-    explicit OneByOneSource(std::string_view text) : text_(text) {}
-    int peek(std::size_t ahead = 0) const { return text_.peek(ahead); }
-    void advance(std::size_t count = 1) { text_.advance(count); }
-    std::string_view atHand() const { return text_.atHand(); }
-    bool lineEndsAfterAtHand() const { return true; }
-
-private:
-    StringSource text_;
-};
+using test_support::OneByOneSource;
+using test_support::TextInBuffer;
 
 struct FormCase {
     std::string text;

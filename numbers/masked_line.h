@@ -1,0 +1,327 @@
+// Scanning the fields of a line in a buffer from masks built once for a window of its characters.
+//
+// The scanners of number_scan.h mask the sixteen characters ahead afresh at every field. A line
+// whose fields follow one another is better classified once: a MaskedLine holds the white space,
+// digit and point masks of a window of up to 64 characters, and each field is measured from those
+// masks shifted to the current place, in a few bit operations. A field that begins near the
+// window's end, or reaches past it, has a new window masked from where it begins; only a field
+// that does not fit a fresh window, or whose value needs more than the one-step rounding, the
+// rounding through double precision and the exact conversion, is read by the scanners of
+// number_scan.h.
+//
+// The scanners below (skipWord, skipFloat, skipWholeNumber, scanFloat) take a MaskedLine where the
+// others take a CharacterSource, and give the same results: the readers' line scans are written
+// once for both.
+#pragma once
+
+#include "numbers/char_source.h"
+#include "numbers/character_masks.h"
+#include "numbers/eight_bytes.h"
+#include "numbers/inlining.h"
+#include "numbers/number_scan.h"
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <utility>
+
+namespace talverin {
+
+template <unsigned Blocks>
+class MaskedLine {
+public:
+    // The window's width, one bit of a 64-bit mask a character. A field must end before kLimit,
+    // the mask's top place: see firstSet.
+    static constexpr unsigned kWidth = Blocks * kMaskedCharacters;
+    static_assert(Blocks >= 1 && kWidth <= 64, "a window's masks are 64 bits");
+    static constexpr unsigned kLimit = kWidth < 64 ? kWidth : 63;
+    // Where the text goes on past the window, a field that begins this close to its limit is read
+    // in a new window, which most fields then fit.
+    static constexpr unsigned kRenewAhead = 12;
+    // Bytes loaded from a window's start: its blocks, a sign just past them, and eight digits
+    // from any place in it.
+    static constexpr std::size_t kLoad = kWidth + sizeof(std::uint64_t);
+
+    TALVERIN_INLINE explicit MaskedLine(const StringSource& line)
+        : end_(line.position() + line.remaining()), readableEnd_(line.readableEnd()),
+          window_(windowAt(line.position(), end_, readableEnd_)) {}
+
+    // The rest of the line.
+    StringSource source() const { return StringSource({position(), rest()}, readableEnd_); }
+
+    // The field readers, found by argument-dependent lookup, each with its course through the
+    // window (see fieldThrough).
+    TALVERIN_INLINE friend bool skipWord(MaskedLine& line) {
+        return line.fieldThrough<&MaskedLine::wordInWindow>(
+            [](StringSource& text) { return talverin::skipWord(text); });
+    }
+    TALVERIN_INLINE friend bool skipFloat(MaskedLine& line) {
+        return line.fieldThrough<&MaskedLine::numberFormInWindow>(
+            [](StringSource& text) { return talverin::skipFloat(text); });
+    }
+    TALVERIN_INLINE friend bool skipWholeNumber(MaskedLine& line) {
+        return line.fieldThrough<&MaskedLine::wholeNumberInWindow>(
+            [](StringSource& text) { return talverin::skipWholeNumber(text); });
+    }
+    TALVERIN_INLINE friend ScannedFloat scanFloat(MaskedLine& line) {
+        return line.fieldThrough<&MaskedLine::numberInWindow>(
+            [](StringSource& text) { return talverin::scanFloat(text); });
+    }
+
+private:
+    // A window: where it begins, the current place in it, and the masks of its characters. Signs
+    // are not masked: a sign is looked at in one place only, before a number's digits. No mask
+    // has a bit for the top place except `stops`, which has it always (see firstSet).
+    struct Window {
+        const char* start = nullptr;
+        unsigned here = 0;        // the current place
+        std::uint64_t blanks = 0; // white space in the text
+        std::uint64_t digits = 0; // '0' to '9' in the text
+        std::uint64_t points = 0; // '.' in the text
+        std::uint64_t stops = 0;  // what ends a word: white space, the text's end
+        // A field that begins there or later is read in a new window; 0 for an empty window,
+        // whose bytes may not be loaded, so that every field goes to number_scan.h's scanners.
+        unsigned renewFrom = 0;
+    };
+
+    // The window from `start`, in a text that ends at `end`.
+    // A line's first window masks all its blocks; a new one near the line's end masks only those
+    // that hold some of the text (`toTextEnd`).
+    template <bool toTextEnd = false>
+    TALVERIN_INLINE static Window windowAt(const char* start, const char* end,
+                                           const char* readableEnd) {
+        Window window;
+        window.start = start;
+        if (!eight_bytes::kEightBytesAtATime || readableEnd - start < std::ptrdiff_t{kLoad}) {
+            return window;
+        }
+        const auto length = static_cast<std::size_t>(end - start);
+        const std::size_t blocks =
+            toTextEnd ? (length + kMaskedCharacters - 1) / kMaskedCharacters : Blocks;
+        for (unsigned block = 0; block < Blocks && block < blocks; ++block) {
+            const CharacterMasks masks =
+                maskCharacters(start + block * kMaskedCharacters, kMaskedCharacters);
+            const unsigned shift = block * kMaskedCharacters;
+            window.blanks |= std::uint64_t{masks.blanks} << shift;
+            window.digits |= std::uint64_t{masks.digits} << shift;
+            window.points |= std::uint64_t{masks.points} << shift;
+        }
+        // The characters past the text's end, and the top place, get no white space, digit or
+        // point bit, and end a word.
+        const std::uint64_t inText = (std::uint64_t{1} << (length < kLimit ? length : kLimit)) - 1;
+        window.blanks &= inText;
+        window.digits &= inText;
+        window.points &= inText;
+        window.stops = window.blanks | ~inText;
+        window.renewFrom = length > kLimit ? kLimit - kRenewAhead : kLimit;
+        return window;
+    }
+    TALVERIN_OUT_OF_LINE static Window newWindowAt(const char* start, const char* end,
+                                                   const char* readableEnd) {
+        return windowAt<true>(start, end, readableEnd);
+    }
+    TALVERIN_INLINE void renewWindow() { window_ = newWindowAt(position(), end_, readableEnd_); }
+
+    TALVERIN_INLINE const char* position() const { return window_.start + window_.here; }
+    TALVERIN_INLINE std::size_t rest() const { return static_cast<std::size_t>(end_ - position()); }
+
+    // The place of the lowest bit set in a mask shifted down from a place in the window: it has
+    // one at the latest where the top place landed (clear in the white space and digit masks,
+    // whose complements are searched, set in `stops`). So a field that reaches the top place may
+    // go on past the window, and none may end there.
+    TALVERIN_INLINE static unsigned firstSet(std::uint64_t bits) {
+#if defined(__GNUC__)
+        return static_cast<unsigned>(__builtin_ctzll(bits)); // never zero: no case for it
+#else
+        return static_cast<unsigned>(std::countr_zero(bits));
+#endif
+    }
+    // A mask from place `at` on. A place a measure reaches lies at most a little past the window;
+    // past its top place the bits are meaningless, but every place measured from there lies
+    // past the limit too, which sends the field elsewhere.
+    TALVERIN_INLINE static std::uint64_t from(std::uint64_t mask, unsigned at) {
+        return mask >> (at % 64);
+    }
+    TALVERIN_INLINE unsigned afterWhiteSpace(unsigned at) const {
+        return at + firstSet(~from(window_.blanks, at));
+    }
+    TALVERIN_INLINE unsigned digitsFrom(unsigned at) const {
+        return firstSet(~from(window_.digits, at));
+    }
+    // 1 for a sign at place `at`, else 0. The place may lie past the text's end: no digit follows
+    // there.
+    TALVERIN_INLINE unsigned signAt(unsigned at) const {
+        return static_cast<unsigned>(isSign(static_cast<unsigned char>(window_.start[at])));
+    }
+
+    // A field is read in the window where it ends there (the member `inWindow` gives nothing where
+    // it may not), else by fieldPastWindow. Both it and the masking of a new window are out of
+    // line, so that the line's scan holds one measure a field, in registers. No field is measured
+    // in an empty window.
+    template <auto inWindow, class Elsewhere>
+    TALVERIN_INLINE auto fieldThrough(Elsewhere elsewhere) {
+        if (window_.here >= window_.renewFrom) {
+            renewWindow();
+            if (window_.renewFrom == 0) {
+                return readElsewhere(elsewhere);
+            }
+        }
+        if (auto result = (this->*inWindow)(window_.here)) {
+            return *result;
+        }
+        auto [line, result] = fieldPastWindow<inWindow>(*this, elsewhere);
+        *this = line;
+        return result;
+    }
+
+    // A field that reaches past the window: read in a window masked from its start, else by
+    // `elsewhere`.
+    template <auto inWindow, class Elsewhere>
+    TALVERIN_OUT_OF_LINE static auto fieldPastWindow(MaskedLine line, Elsewhere elsewhere) {
+        if (line.window_.here != 0) {
+            line.window_ = windowAt<true>(line.position(), line.end_, line.readableEnd_);
+            if (line.window_.renewFrom != 0) {
+                if (auto result = (line.*inWindow)(0)) {
+                    return std::pair{line, *result};
+                }
+            }
+        }
+        auto result = line.readElsewhere(elsewhere);
+        return std::pair{line, result};
+    }
+
+    // A field read by `elsewhere`; the window then begins after it.
+    template <class Elsewhere>
+    TALVERIN_INLINE auto readElsewhere(Elsewhere elsewhere) {
+        StringSource text = source();
+        auto result = detail::readOnCopy(text, elsewhere);
+        window_ = newWindowAt(text.position(), end_, readableEnd_);
+        return result;
+    }
+
+    TALVERIN_INLINE void moveTo(unsigned place) {
+        window_.here = place;
+    }
+
+    // White space and a word from place `at`: the word ends at white space or the text's end.
+    TALVERIN_INLINE std::optional<bool> wordInWindow(unsigned at) {
+        const unsigned start = afterWhiteSpace(at);
+        const unsigned end = start + firstSet(from(window_.stops, start));
+        if (end >= kLimit) {
+            return std::nullopt;
+        }
+        moveTo(end);
+        return end > start;
+    }
+
+    // White space and a whole number from place `at`: an optional sign and digits.
+    TALVERIN_INLINE std::optional<bool> wholeNumberInWindow(unsigned at) {
+        const unsigned start = afterWhiteSpace(at);
+        const unsigned digitsStart = start + signAt(start);
+        const unsigned digits = digitsFrom(digitsStart);
+        if (digitsStart + digits >= kLimit) {
+            return std::nullopt;
+        }
+        moveTo(digits > 0 ? digitsStart + digits : start);
+        return digits > 0;
+    }
+
+    // Measures white space and a number from place `at`, its exponent part included: false when
+    // they may go on past the window. The number's digits and point are taken in three runs
+    // (digits, a point, digits), so that a second point ends it, as it does "1.2.3".
+    TALVERIN_INLINE bool measureNumber(unsigned at, detail::MeasuredNumber& number) const {
+        number.start = afterWhiteSpace(at);
+        number.digitsStart = number.start + signAt(number.start);
+        number.wholeDigits = digitsFrom(number.digitsStart);
+        const unsigned pointAt = number.digitsStart + number.wholeDigits;
+        number.fractionStart = pointAt + static_cast<unsigned>(from(window_.points, pointAt) & 1);
+        number.fractionDigits = digitsFrom(number.fractionStart);
+        number.end = number.fractionStart + number.fractionDigits;
+        if (number.end >= kLimit) {
+            return false;
+        }
+        number.exponentEnd = number.end;
+        number.exponentMayFollow =
+            isExponentMark(static_cast<unsigned char>(window_.start[number.end]));
+        if (number.exponentMayFollow) {
+            // "e" or "E", an optional sign, digits; without digits the number ends before the e.
+            const unsigned exponentSignAt = number.end + 1;
+            const unsigned exponentDigitsStart = exponentSignAt + signAt(exponentSignAt);
+            const unsigned exponentDigits = digitsFrom(exponentDigitsStart);
+            if (exponentDigitsStart + exponentDigits >= kLimit) {
+                return false;
+            }
+            number.exponentEnd =
+                exponentDigits > 0 ? exponentDigitsStart + exponentDigits : number.end;
+        }
+        return true;
+    }
+
+    // The value of a measured number's exponent part, 0 when it has none. Its digits end in the
+    // window, so they are few; a long run saturates as consumeExponent's does.
+    TALVERIN_INLINE std::int64_t exponentValue(const detail::MeasuredNumber& number) const {
+        if (number.exponentEnd == number.end) {
+            return 0;
+        }
+        const char* sign = window_.start + number.end + 1;
+        const char* digit = isSign(static_cast<unsigned char>(*sign)) ? sign + 1 : sign;
+        std::int64_t value = 0;
+        for (; digit < window_.start + number.exponentEnd; ++digit) {
+            value =
+                value < detail::kExponentCap ? value * 10 + (*digit - '0') : detail::kExponentCap;
+        }
+        return *sign == kMinus ? -value : value;
+    }
+
+    TALVERIN_INLINE static bool hasDigits(const detail::MeasuredNumber& number) {
+        return number.wholeDigits + number.fractionDigits > 0;
+    }
+
+    TALVERIN_INLINE std::optional<bool> numberFormInWindow(unsigned at) {
+        detail::MeasuredNumber number;
+        if (!measureNumber(at, number)) {
+            return std::nullopt;
+        }
+        const bool found = hasDigits(number);
+        moveTo(found ? number.exponentEnd : number.start);
+        return found;
+    }
+
+    // A number of at most eight digits and point whose power of ten is exact in single precision
+    // rounds in one step; a longer one through double precision or by the exact conversion
+    // (roundMeasuredText). Nothing where neither can tell: out of range, or too many digits.
+    TALVERIN_INLINE std::optional<ScannedFloat> numberInWindow(unsigned at) {
+        detail::MeasuredNumber number;
+        if (!measureNumber(at, number)) {
+            return std::nullopt;
+        }
+        if (!hasDigits(number)) {
+            moveTo(number.start);
+            return ScannedFloat{};
+        }
+        number.negative = window_.start[number.start] == kMinus;
+        std::optional<float> value;
+        const std::int64_t exponent = exponentValue(number) - number.fractionDigits;
+        if (number.end - number.digitsStart <= sizeof(std::uint64_t)) {
+            const std::uint32_t whole = detail::wholeNumberOfDigits(window_.start, number);
+            if (roundsInOneStep(whole, exponent)) {
+                value = roundInOneStep(whole, exponent, number.negative);
+            }
+        }
+        if (!value) {
+            value = detail::roundMeasuredText(window_.start, number, exponent);
+            if (!value) {
+                return std::nullopt;
+            }
+        }
+        moveTo(number.exponentEnd);
+        return ScannedFloat{NumberStatus::Value, *value};
+    }
+
+    const char* end_;         // the text's end
+    const char* readableEnd_; // the bytes up to it may be loaded
+    Window window_;
+};
+
+} // namespace talverin

@@ -1,0 +1,139 @@
+#include "numbers/masked_line.h"
+
+#include "support/scanned_texts.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace talverin {
+namespace {
+
+using test_support::OneByOneSource;
+using test_support::TextInBuffer;
+
+enum class Field { Word, Float, WholeNumber, Value };
+
+// Reads `field` from both sources and checks that they agree: the result, the value bit for bit,
+// and where the field ends.
+template <class Line>
+void expectSameField(Line& masked, OneByOneSource& reference, Field field) {
+    switch (field) {
+    case Field::Word:
+        ASSERT_EQ(skipWord(masked), skipWord(reference));
+        break;
+    case Field::Float:
+        ASSERT_EQ(skipFloat(masked), skipFloat(reference));
+        break;
+    case Field::WholeNumber:
+        ASSERT_EQ(skipWholeNumber(masked), skipWholeNumber(reference));
+        break;
+    case Field::Value: {
+        const ScannedFloat a = scanFloat(masked);
+        const ScannedFloat b = scanFloat(reference);
+        ASSERT_EQ(a.status, b.status);
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(a.value), std::bit_cast<std::uint32_t>(b.value));
+        break;
+    }
+    }
+    ASSERT_EQ(masked.source().atHand().size(), reference.atHand().size());
+}
+
+// Reads `fields` from `text` through a window of `Blocks` blocks, in a buffer and, with no bytes
+// to load past the text, through no window at all.
+template <unsigned Blocks>
+void expectSameFields(const std::string& text, const std::vector<Field>& fields) {
+    SCOPED_TRACE("text: \"" + text + "\", " + std::to_string(Blocks) + " blocks");
+    const TextInBuffer inBuffer(text);
+    for (const StringSource line : {inBuffer.source(), StringSource(text)}) {
+        MaskedLine<Blocks> masked(line);
+        OneByOneSource reference(text);
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            SCOPED_TRACE("field " + std::to_string(i));
+            expectSameField(masked, reference, fields[i]);
+            if (::testing::Test::HasFatalFailure()) {
+                return;
+            }
+        }
+    }
+}
+
+struct LineCase {
+    std::string text;
+    std::vector<Field> fields;
+};
+
+// Fields that end at, just before and just past the window's top place (63 in a window of 64,
+// 31 in one of 32), white space running to it, numbers too long for the one-step rounding, and
+// the forms that end a number early.
+TEST(MaskedLine, ReadsFieldsAtTheWindowsEdgesAsCharacterByCharacter) {
+    using enum Field;
+    const std::string to62(62, 'w');
+    const std::string blanks62(62, ' ');
+    const LineCase cases[] = {
+        {to62, {Word, Word}},
+        {to62 + "x", {Word, Word}},
+        {to62 + "xy z", {Word, Word}},
+        {blanks62 + "1", {Float, Float}},
+        {blanks62 + " 1", {Value, Word}},
+        {blanks62 + "  ", {Word, Value}},
+        {std::string(60, ' ') + "12e5 7", {Value, Value}},
+        {std::string(59, ' ') + "1.5e+07", {Value, Word}},
+        {std::string(60, ' ') + "1e+", {Value, Word}},
+        {std::string(61, ' ') + "-.5", {Value}},
+        {std::string(63, ' ') + "+", {Value, Word}},
+        {std::string(29, ' ') + "123 4", {Value, WholeNumber}},
+        {std::string(30, '7') + " 8", {Float, Value}},
+        {std::string(70, '9'), {Value}},
+        {std::string(40, '0') + "1.5", {Value}},
+        {"123456789 1234567890123456789 12345678901234567890 0.1000000000000000055511",
+         {Value, Value, Value, Value}},
+        {"16777217 -16777219 3355443.3e1 1e39 -1e39 1e-50 -0e99 7e-46",
+         {Value, Value, Value, Value, Value, Value, Value, Value}},
+        {"1.2.3 1..2 .e1 -.e1 +-1 5. x 0x10",
+         {Value, Value, Value, Value, Word, Float, Value, Value, Word, Float, Word}},
+        {"-17.5x 17.5 -9 +",
+         {WholeNumber, Word, WholeNumber, Word, WholeNumber, WholeNumber, WholeNumber}},
+        {"1e0000000000000000005 2E-000000000000000000001", {Value, Value}},
+        {std::string("a\0b 1\0", 6), {Word, Value, Word, Word}},
+        {"\t\v\f\r\n7 \x85 8", {Value, Word, Value}},
+    };
+    for (const auto& testCase : cases) {
+        expectSameFields<4>(testCase.text, testCase.fields);
+        expectSameFields<2>(testCase.text, testCase.fields);
+    }
+}
+
+// Field after field on texts made of the characters that matter, with runs long enough to cross
+// windows at every place.
+TEST(MaskedLine, ReadsRandomLinesAsCharacterByCharacter) {
+    constexpr std::string_view kAlphabet = "0123456789000000....++--eeEE      \t\r\nx/:";
+    std::mt19937_64 random(11);
+    for (int i = 0; i < 100000; ++i) {
+        std::string text;
+        const std::size_t length = random() % 160;
+        while (text.size() < length) {
+            const auto pick = random() % 8;
+            text += pick == 0   ? std::string(random() % 40, "0123456789"[random() % 10])
+                    : pick == 1 ? std::string(random() % 40, ' ')
+                                : std::string(1, kAlphabet[random() % kAlphabet.size()]);
+        }
+        std::vector<Field> fields(random() % 20);
+        for (auto& field : fields) {
+            field = static_cast<Field>(random() % 4);
+        }
+        expectSameFields<4>(text, fields);
+        expectSameFields<2>(text, fields);
+        if (::testing::Test::HasFatalFailure()) {
+            return;
+        }
+    }
+}
+
+} // namespace
+} // namespace talverin
