@@ -288,9 +288,9 @@ private:
         return found;
     }
 
-    // A number of at most eight digits and point whose power of ten is exact in single precision
-    // rounds in one step; a longer one through double precision or by the exact conversion
-    // (roundMeasuredText). Nothing where neither can tell: out of range, or too many digits.
+    // A number of at most sixteen digits and point is rounded in the scan (roundShortDigits), any
+    // other by the exact conversion (roundMeasuredText). Nothing where neither can tell: out of
+    // range, or too many digits.
     TALVERIN_INLINE std::optional<ScannedFloat> numberInWindow(unsigned at) {
         detail::MeasuredNumber number;
         if (!measureNumber(at, number)) {
@@ -301,14 +301,8 @@ private:
             return ScannedFloat{};
         }
         number.negative = window_.start[number.start] == kMinus;
-        std::optional<float> value;
         const std::int64_t exponent = exponentValue(number) - number.fractionDigits;
-        if (number.end - number.digitsStart <= sizeof(std::uint64_t)) {
-            const std::uint32_t whole = detail::wholeNumberOfDigits(window_.start, number);
-            if (roundsInOneStep(whole, exponent)) {
-                value = roundInOneStep(whole, exponent, number.negative);
-            }
-        }
+        std::optional<float> value = detail::roundShortDigits(window_.start, number, exponent);
         if (!value) {
             value = detail::roundMeasuredText(window_.start, number, exponent);
             if (!value) {

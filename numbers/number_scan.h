@@ -23,6 +23,7 @@
 #include <bit>
 #include <cfloat>
 #include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -63,9 +64,49 @@ struct DecimalDigits {
 // Rounds scanned digits to the nearest single-precision value (ties to even).
 ScannedFloat roundToFloat(const DecimalDigits& number);
 
+// Powers of ten that double precision holds exactly.
+inline constexpr double kExactDoublePowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+inline constexpr std::int64_t kExactDoublePowerCount = std::size(kExactDoublePowers) - 1;
+inline constexpr std::uint64_t kExactDoubleWholeLimit = std::uint64_t{1} << 53;
+
 // (-1 if negative) * whole * 10^exponent rounded to single precision through double precision,
-// where that is exact: false, leaving `value` alone, when it cannot tell (see number_scan.cpp).
-bool roundThroughDouble(std::uint64_t whole, std::int64_t exponent, bool negative, float& value);
+// where that is exact: false, leaving `value` alone, when it cannot tell. Inline: the in-place
+// scanners take numbers of up to sixteen digits this way, in the line's scan.
+//
+// A whole number below 2^53 and a power of ten up to 10^22 are exact in double precision, so one
+// multiplication or division rounds their product correctly to double. Rounding that again to
+// single precision gives the single-precision value nearest the exact one, except where the
+// double lies exactly halfway between two single-precision values: the first rounding may have
+// moved it there from either side, so that case, like overflow and underflow, is left to the
+// exact conversion.
+TALVERIN_INLINE bool roundThroughDouble(std::uint64_t whole, std::int64_t exponent, bool negative,
+                                        float& value) {
+    if (whole >= kExactDoubleWholeLimit || exponent < -kExactDoublePowerCount ||
+        exponent > kExactDoublePowerCount) {
+        return false;
+    }
+    const double exact = static_cast<double>(whole);
+    const double rounded = exponent >= 0 ? exact * kExactDoublePowers[exponent]
+                                         : exact / kExactDoublePowers[-exponent];
+    const float single = static_cast<float>(rounded);
+    if (std::isinf(single) || std::fabs(single) < FLT_MIN) {
+        return false; // out of range, zero or subnormal
+    }
+    const double back = single;
+    if (back != rounded) {
+        // The single-precision neighbour on the exact value's side: a positive finite value's
+        // neighbours have the next and previous encodings.
+        const std::uint32_t bits = std::bit_cast<std::uint32_t>(single);
+        const float neighbour = std::bit_cast<float>(rounded > back ? bits + 1 : bits - 1);
+        if ((back + static_cast<double>(neighbour)) / 2 == rounded) {
+            return false; // a tie in double precision
+        }
+    }
+    value = negative ? -single : single;
+    return true;
+}
 
 // Single precision holds every whole number up to 2^24 and every power of ten up to 10^10 exactly,
 // so for such digits one multiplication or division, rounded once, gives the correctly rounded
@@ -318,6 +359,60 @@ TALVERIN_INLINE std::uint32_t wholeNumberOfDigits(const char* text, const Measur
     return eightDigitsValue(digits << (8 * (sizeof digits - digitCount)));
 }
 
+// Eight digit values with the byte at place `cut` - 1 taken out and those before it moved up a
+// place, a leading zero coming in at the bottom: a point removed. A `cut` of 0 removes nothing.
+TALVERIN_INLINE std::uint64_t withoutPlace(std::uint64_t values, unsigned cut) {
+    using namespace eight_bytes;
+    return ((values << 8) & kFirstBytes[cut]) | (values & ~kFirstBytes[cut]);
+}
+
+inline constexpr std::uint32_t kPowersOfTenToEight[] = {1,      10,      100,      1000,     10000,
+                                                        100000, 1000000, 10000000, 100000000};
+
+// The measured digits as one whole number, for a number whose digits and point take nine to
+// sixteen characters: two loads that stay within the run, its first eight characters and its
+// last eight, of which only those past the first eight count. The point comes out of the half
+// that holds it, and the halves join as first * 10^(digits of the last) + last.
+TALVERIN_INLINE std::uint64_t wholeNumberOfSixteen(const char* text, const MeasuredNumber& number) {
+    using namespace eight_bytes;
+    const char* run = text + number.digitsStart;
+    const unsigned length = number.end - number.digitsStart;
+    const unsigned overlap = 16 - length; // of the last eight characters, those among the first
+    const std::uint64_t first = load(run) ^ (kOnes * '0');
+    const std::uint64_t last = (load(run + length - 8) ^ (kOnes * '0')) & ~kFirstBytes[overlap];
+    const bool point = number.fractionStart > number.digitsStart + number.wholeDigits;
+    const unsigned pointAt = number.wholeDigits; // its place in the run, where there is one
+    const unsigned firstCut = point && pointAt < 8 ? pointAt + 1 : 0;
+    const unsigned lastCut = point && pointAt >= 8 ? pointAt - 8 + overlap + 1 : 0;
+    const unsigned lastDigits = length - 8 - (lastCut != 0 ? 1 : 0);
+    return std::uint64_t{eightDigitsValue(withoutPlace(first, firstCut))} *
+               kPowersOfTenToEight[lastDigits] +
+           eightDigitsValue(withoutPlace(last, lastCut));
+}
+
+// The value of a measured number at `text` whose digits and point take at most sixteen
+// characters, `exponent` being the power of ten of its digits as a whole number: in one step
+// where roundsInOneStep holds, else through double precision. Nothing where neither can tell
+// (roundMeasuredText then can). The eight bytes from the digits' start must be loadable.
+TALVERIN_INLINE std::optional<float>
+roundShortDigits(const char* text, const MeasuredNumber& number, std::int64_t exponent) {
+    float value = 0.0f;
+    if (number.end - number.digitsStart <= sizeof(std::uint64_t)) {
+        const std::uint32_t whole = wholeNumberOfDigits(text, number);
+        if (roundsInOneStep(whole, exponent)) {
+            return roundInOneStep(whole, exponent, number.negative);
+        }
+        if (roundThroughDouble(whole, exponent, number.negative, value)) {
+            return value;
+        }
+    } else if (number.end - number.digitsStart <= 2 * sizeof(std::uint64_t) &&
+               roundThroughDouble(wholeNumberOfSixteen(text, number), exponent, number.negative,
+                                  value)) {
+        return value;
+    }
+    return std::nullopt;
+}
+
 // What an in-place reading gives when the measure found no number (`none`, the white space
 // consumed) or cannot tell (nothing).
 template <class Result>
@@ -330,17 +425,12 @@ TALVERIN_INLINE std::optional<Result> withoutNumber(StringSource& source, InPlac
     return none;
 }
 
-// Reads a number of at most eight digits whose value, as a whole number, and power of ten are
-// exact in single precision: one multiplication or division then rounds it correctly.
+// Reads a number of at most sixteen digits and point whose value roundShortDigits can tell.
 TALVERIN_INLINE std::optional<ScannedFloat> scanFloatInPlace(StringSource& source) {
     MeasuredNumber number;
     if (InPlace shape = measureNumber(source, number); shape != InPlace::Done) {
         return withoutNumber(source, shape, number.start, ScannedFloat{});
     }
-    if (number.end - number.digitsStart > sizeof(std::uint64_t)) {
-        return std::nullopt; // more than eight digits and point
-    }
-    const std::uint32_t whole = wholeNumberOfDigits(source.position(), number);
     StringSource after = source;
     after.advance(number.end);
     auto exponent = -static_cast<std::int64_t>(number.fractionDigits);
@@ -349,11 +439,12 @@ TALVERIN_INLINE std::optional<ScannedFloat> scanFloatInPlace(StringSource& sourc
         after.advance(part.length);
         exponent += part.value;
     }
-    if (!roundsInOneStep(whole, exponent)) {
+    const std::optional<float> value = roundShortDigits(source.position(), number, exponent);
+    if (!value) {
         return std::nullopt;
     }
     source = after;
-    return ScannedFloat{NumberStatus::Value, roundInOneStep(whole, exponent, number.negative)};
+    return ScannedFloat{NumberStatus::Value, *value};
 }
 
 // Skips white space and a number, checking only its form.
@@ -437,8 +528,8 @@ inline std::int64_t exponentOfDigits(const char* text, const MeasuredNumber& num
     return exponent - static_cast<std::int64_t>(number.fractionDigits);
 }
 
-// The value of a measured number at `text` that the one-step rounding cannot take (more than
-// eight digits and point, a whole number above 2^24, a power of ten beyond 10^10), `exponent`
+// The value of a measured number at `text` that roundShortDigits cannot take (more than sixteen
+// digits and point, or a value the rounding through double precision cannot tell), `exponent`
 // being exponentOfDigits: its digits rounded through double precision where that is exact, or
 // else its text as it stands, from the first digit or point to the end of the exponent part,
 // rounded by the standard library's exact conversion. Nothing when its value is out of range:

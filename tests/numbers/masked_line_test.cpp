@@ -109,6 +109,22 @@ TEST(MaskedLine, ReadsFieldsAtTheWindowsEdgesAsCharacterByCharacter) {
     }
 }
 
+// Numbers of nine to sixteen digits and point, rounded in the window from two loads, at every
+// place in it: the point in either half, leading zeros, exponents, the window's top place.
+TEST(MaskedLine, ReadsLongNumbersAsCharacterByCharacter) {
+    using enum Field;
+    std::mt19937_64 random(16);
+    for (int i = 0; i < 20000; ++i) {
+        const std::string number = test_support::randomNumberText(random, 9, 16);
+        const std::string text = std::string(random() % 64, ' ') + number + " -" + number;
+        expectSameFields<4>(text, {Value, Value});
+        expectSameFields<2>(text, {Value, Value});
+        if (::testing::Test::HasFatalFailure()) {
+            return;
+        }
+    }
+}
+
 // Field after field on texts made of the characters that matter, with runs long enough to cross
 // windows at every place.
 TEST(MaskedLine, ReadsRandomLinesAsCharacterByCharacter) {

@@ -160,6 +160,19 @@ TEST(NumberScan, KeepsRoundingRightForVeryLongNumbers) {
     expectSameAsStrtof(std::string(600, '9'));
 }
 
+// A field read in place as the character by character reading reads it, ending where it ends.
+void expectSameInPlaceAndOneByOne(const std::string& field) {
+    const TextInBuffer inBuffer(field);
+    StringSource inPlace = inBuffer.source();
+    OneByOneSource reference(field);
+    const ScannedFloat a = scanFloat(inPlace);
+    const ScannedFloat b = scanFloat(reference);
+    EXPECT_EQ(a.status, b.status) << field;
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(a.value), std::bit_cast<std::uint32_t>(b.value))
+        << field;
+    EXPECT_EQ(inPlace.atHand().size(), reference.atHand().size()) << field;
+}
+
 // Numbers that end among the sixteen masked characters but do not round in one step: many
 // digits, large whole numbers, powers of ten beyond 10^10, values out of range; with and without
 // a sign, a point at either end, an exponent of any form. Read in place as the C library reads
@@ -172,17 +185,8 @@ TEST(NumberScan, RoundsShortTextsBeyondTheOneStepAsTheCLibraryDoes) {
           // Halfway between two single-precision values, exactly and nearly.
           "-16777219", "16777217.0000001", "16777216.9999999", "3355443.3e1"}) {
         expectSameAsStrtof(text);
-        for (const std::string& field : {" " + text, "  " + text + " 5"}) {
-            const TextInBuffer inBuffer(field);
-            StringSource inPlace = inBuffer.source();
-            OneByOneSource reference(field);
-            const ScannedFloat a = scanFloat(inPlace);
-            const ScannedFloat b = scanFloat(reference);
-            EXPECT_EQ(a.status, b.status) << field;
-            EXPECT_EQ(std::bit_cast<std::uint32_t>(a.value), std::bit_cast<std::uint32_t>(b.value))
-                << field;
-            EXPECT_EQ(inPlace.atHand().size(), reference.atHand().size()) << field;
-        }
+        expectSameInPlaceAndOneByOne(" " + text);
+        expectSameInPlaceAndOneByOne("  " + text + " 5");
     }
 }
 
@@ -201,6 +205,44 @@ TEST(NumberScan, RoundsManyDigitsAsTheCLibraryDoes) {
         std::snprintf(text, sizeof text, "%llue%d", static_cast<unsigned long long>(whole),
                       exponent);
         expectSameAsStrtof(text);
+    }
+}
+
+// A number whose digits and point take nine to sixteen characters is read in place as one whole
+// number from two loads: the point at every place of either half, leading and trailing zeros,
+// whole numbers at and past 2^53, ties, exponents; as the C library and the character by
+// character reading read them, ending where the latter ends.
+TEST(NumberScan, RoundsNineToSixteenCharactersAsTheCLibraryDoes) {
+    for (const std::string text :
+         {"1234567890123456",   ".123456789012345", "123456789012345.",    "1234567.890123456",
+          "12345678.9012345",   "123456789.012345", "0000000000000001",    "00000000.0000001",
+          "9007199254740991",   "9007199254740992", "9007199254740993",    "9999999999999999",
+          "16777217.0000000",   "16777217.0000001", "-1677721.70000000e1", "+33554435.0",
+          "0015.0000",          "123456.789",       "0.000000000",         "-0.00000000e5",
+          "99899.9990",         "1.5000000E+003",   ".00000000000000001",  "12345678901234567",
+          "1234567890.123e-30", "123456789e30"}) {
+        expectSameAsStrtof(text);
+        expectSameInPlaceAndOneByOne(" " + text + " 5");
+    }
+    // Every place of the point in runs of nine to sixteen characters.
+    const std::string digits = "9876543210123456";
+    for (std::size_t length = 9; length <= 16; ++length) {
+        expectSameAsStrtof(digits.substr(0, length));
+        for (std::size_t at = 0; at < length; ++at) {
+            const std::string text =
+                digits.substr(0, at) + "." + digits.substr(at, length - 1 - at);
+            expectSameAsStrtof(text);
+            expectSameInPlaceAndOneByOne(text + "e-3 1");
+        }
+    }
+}
+
+TEST(NumberScan, RoundsRandomLongNumbersAsTheCLibraryDoes) {
+    std::mt19937_64 random(1640);
+    for (int i = 0; i < 200000; ++i) {
+        const std::string text = test_support::randomNumberText(random, 1, 16);
+        expectSameAsStrtof(text);
+        expectSameInPlaceAndOneByOne(std::string(random() % 3, ' ') + text + " 1");
     }
 }
 

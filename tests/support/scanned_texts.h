@@ -5,6 +5,7 @@
 #include "numbers/char_source.h"
 
 #include <cstddef>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -42,5 +43,25 @@ public:
 private:
     StringSource text_;
 };
+
+// A number of `fewest` to `most` significant digits, as hands write them: a sign or none, leading
+// zeros, a point at any place of the digits or none, an exponent part or none.
+inline std::string randomNumberText(std::mt19937_64& random, std::size_t fewest, std::size_t most) {
+    const char* signs[] = {"", "", "-", "+"};
+    std::string text = signs[random() % 4];
+    text += std::string(random() % 3, '0');
+    const std::size_t count = fewest + random() % (most - fewest + 1);
+    for (std::size_t d = 0; d < count; ++d) {
+        text += static_cast<char>('0' + random() % 10);
+    }
+    if (random() % 4 != 0) {
+        text.insert(text.size() - random() % (count + 1), ".");
+    }
+    if (random() % 4 == 0) {
+        text +=
+            (random() % 2 == 0 ? "e" : "E") + std::to_string(static_cast<int>(random() % 41) - 20);
+    }
+    return text;
+}
 
 } // namespace talverin::test_support
