@@ -119,7 +119,9 @@ inline constexpr std::int64_t kExactPowers = std::size(kExactPowersOfTen) - 1;
 
 // Whether whole * 10^exponent rounds correctly in one step (roundInOneStep).
 TALVERIN_INLINE bool roundsInOneStep(std::uint64_t whole, std::int64_t exponent) {
-    return whole <= kExactWholeLimit && exponent >= -kExactPowers && exponent <= kExactPowers;
+    // The exponent's range as one unsigned comparison.
+    return whole <= kExactWholeLimit &&
+           static_cast<std::uint64_t>(exponent + kExactPowers) <= 2 * kExactPowers;
 }
 
 // (-1 if negative) * whole * 10^exponent, correctly rounded, where roundsInOneStep holds. Dividing
@@ -354,9 +356,9 @@ TALVERIN_INLINE std::uint32_t wholeNumberOfDigits(const char* text, const Measur
     const bool point = number.fractionStart > number.digitsStart + number.wholeDigits;
     const std::uint64_t whole = firstBytes(values, number.wholeDigits);
     const std::uint64_t after = (point ? values >> 8 : values) & ~kFirstBytes[number.wholeDigits];
+    // Moving the digits to the top bytes drops whatever follows them.
     const std::size_t digitCount = number.wholeDigits + number.fractionDigits;
-    const std::uint64_t digits = firstBytes(whole | after, digitCount);
-    return eightDigitsValue(digits << (8 * (sizeof digits - digitCount)));
+    return eightDigitsValue((whole | after) << (8 * (sizeof whole - digitCount)));
 }
 
 // Eight digit values with the byte at place `cut` - 1 taken out and those before it moved up a

@@ -5,6 +5,7 @@
 #include "numbers/masked_line.h"
 #include "numbers/number_scan.h"
 
+#include <cstddef>
 #include <type_traits>
 
 namespace talverin {
@@ -14,17 +15,14 @@ constexpr std::size_t kColonColumns = 20;     // a ":" in columns 1 to 20 marks 
 constexpr std::size_t kFieldFirstColumn = 20; // the coordinate field is columns 20 to 41
 constexpr float kCoordinateLimit = 99900.0f;  // coordinates must be strictly below it
 
-// Whether the columns (at most 32) hold a ':'; sixteen at a time when the bytes up to 32 past
-// their start may be loaded.
-bool hasColon(std::string_view columns, const char* readableEnd) {
-    constexpr std::size_t kLoaded = 2 * kMaskedCharacters;
-    if (static_cast<std::size_t>(readableEnd - columns.data()) < kLoaded) {
-        return columns.find(':') != std::string_view::npos;
+// Whether columns 1 to 20 of a line of at least 20 columns hold a ':'; sixteen at a time when
+// the 32 bytes from the line's start may be loaded.
+TALVERIN_INLINE bool hasColon(const char* line, const char* readableEnd) {
+    if (readableEnd - line < std::ptrdiff_t{2 * kMaskedCharacters}) {
+        return std::string_view(line, kColonColumns).find(':') != std::string_view::npos;
     }
-    const std::size_t rest =
-        columns.size() > kMaskedCharacters ? columns.size() - kMaskedCharacters : 0;
-    return (maskOf(':', columns.data(), columns.size()) |
-            maskOf(':', columns.data() + kMaskedCharacters, rest)) != 0;
+    return (maskOf(':', line, kMaskedCharacters) |
+            maskOf(':', line + kMaskedCharacters, kColonColumns - kMaskedCharacters)) != 0;
 }
 
 // The coordinate field, 22 characters at most, is masked once, in two blocks.
@@ -39,22 +37,14 @@ TALVERIN_INLINE bool scanMp250Coordinate(MaskedField& field, float& value) {
     return number.status == NumberStatus::Value && value < kCoordinateLimit;
 }
 
-} // namespace
-
-std::optional<NueLocation> parseMp250Line(std::string_view columns) {
-    return parseMp250LineInBuffer(columns, columns.data() + columns.size());
-}
-
-std::optional<NueLocation> parseMp250LineInBuffer(std::string_view columns,
-                                                  const char* readableEnd) {
+// Judges a line by its first columns; inline, so that in the reading loop the location goes
+// straight into the batch. A line too short for the field, a comment line or one without a ':'
+// in columns 1-20 is passed over, as is one whose field does not begin with three coordinates.
+TALVERIN_INLINE std::optional<NueLocation> judgeMp250Line(std::string_view columns,
+                                                          const char* readableEnd) {
     columns = columns.substr(0, kMp250JudgedColumns);
-    if (columns.starts_with('*')) {
-        return std::nullopt;
-    }
-    if (!hasColon(columns.substr(0, kColonColumns), readableEnd)) {
-        return std::nullopt;
-    }
-    if (columns.size() < kFieldFirstColumn) {
+    if (columns.size() < kFieldFirstColumn || columns.front() == '*' ||
+        !hasColon(columns.data(), readableEnd)) {
         return std::nullopt;
     }
     MaskedField field(StringSource(columns.substr(kFieldFirstColumn - 1), readableEnd));
@@ -66,6 +56,17 @@ std::optional<NueLocation> parseMp250LineInBuffer(std::string_view columns,
         return NueLocation{north, -depth, east};
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<NueLocation> parseMp250Line(std::string_view columns) {
+    return judgeMp250Line(columns, columns.data() + columns.size());
+}
+
+std::optional<NueLocation> parseMp250LineInBuffer(std::string_view columns,
+                                                  const char* readableEnd) {
+    return judgeMp250Line(columns, readableEnd);
 }
 
 namespace {
@@ -88,7 +89,7 @@ std::size_t readMp250Locations(TextReader& input, std::span<NueLocation> batch) 
     return readAcceptedLines(input, batch, [](auto& line) {
         std::string_view atHand = line.atHand();
         if constexpr (std::is_same_v<decltype(line), StringSource&>) {
-            return parseMp250LineInBuffer(atHand, line.readableEnd());
+            return judgeMp250Line(atHand, line.readableEnd());
         } else if (atHand.size() >= kMp250JudgedColumns || line.lineEndsAfterAtHand()) {
             return parseMp250Line(atHand);
         }
