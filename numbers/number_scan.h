@@ -348,24 +348,24 @@ TALVERIN_INLINE InPlace measureNumber(const StringSource& source, MeasuredNumber
     return InPlace::Done;
 }
 
-// The measured digits as one whole number, for a number whose digits and point take at most
-// eight characters: one load, the point taken out by moving the digits after it down a place.
-TALVERIN_INLINE std::uint32_t wholeNumberOfDigits(const char* text, const MeasuredNumber& number) {
-    using namespace eight_bytes;
-    const std::uint64_t values = load(text + number.digitsStart) ^ (kOnes * '0');
-    const bool point = number.fractionStart > number.digitsStart + number.wholeDigits;
-    const std::uint64_t whole = firstBytes(values, number.wholeDigits);
-    const std::uint64_t after = (point ? values >> 8 : values) & ~kFirstBytes[number.wholeDigits];
-    // Moving the digits to the top bytes drops whatever follows them.
-    const std::size_t digitCount = number.wholeDigits + number.fractionDigits;
-    return eightDigitsValue((whole | after) << (8 * (sizeof whole - digitCount)));
-}
-
 // Eight digit values with the byte at place `cut` - 1 taken out and those before it moved up a
 // place, a leading zero coming in at the bottom: a point removed. A `cut` of 0 removes nothing.
 TALVERIN_INLINE std::uint64_t withoutPlace(std::uint64_t values, unsigned cut) {
     using namespace eight_bytes;
     return ((values << 8) & kFirstBytes[cut]) | (values & ~kFirstBytes[cut]);
+}
+
+// The measured digits as one whole number, for a number whose digits and point take at most
+// eight characters: one load, the point taken out (withoutPlace), and the run moved to the top
+// bytes, which drops whatever follows it.
+TALVERIN_INLINE std::uint32_t wholeNumberOfDigits(const char* text, const MeasuredNumber& number) {
+    using namespace eight_bytes;
+    const std::uint64_t values = load(text + number.digitsStart) ^ (kOnes * '0');
+    const unsigned length = number.end - number.digitsStart; // digits and point
+    const unsigned throughPoint = number.fractionStart - number.digitsStart;
+    const bool point = throughPoint > number.wholeDigits;
+    const std::uint64_t digits = withoutPlace(values, point ? throughPoint : 0);
+    return eightDigitsValue(digits << (8 * (sizeof digits - length)));
 }
 
 inline constexpr std::uint32_t kPowersOfTenToEight[] = {1,      10,      100,      1000,     10000,
