@@ -259,13 +259,21 @@ private:
     }
 
     // The value of a measured number's exponent part, 0 when it has none. Its digits end in the
-    // window, so they are few; a long run saturates as consumeExponent's does.
+    // window, so they are few: up to eight are read in one load (which stays within kLoad); a
+    // longer run saturates as consumeExponent's does.
     TALVERIN_INLINE std::int64_t exponentValue(const detail::MeasuredNumber& number) const {
         if (number.exponentEnd == number.end) {
             return 0;
         }
         const char* sign = window_.start + number.end + 1;
         const char* digit = isSign(static_cast<unsigned char>(*sign)) ? sign + 1 : sign;
+        const auto count = static_cast<std::size_t>(window_.start + number.exponentEnd - digit);
+        if (count <= sizeof(std::uint64_t)) {
+            using namespace eight_bytes;
+            const std::uint64_t values = load(digit) ^ (kOnes * '0');
+            const std::int64_t value = eightDigitsValue(values << (8 * (sizeof values - count)));
+            return *sign == kMinus ? -value : value;
+        }
         std::int64_t value = 0;
         for (; digit < window_.start + number.exponentEnd; ++digit) {
             value =

@@ -15,14 +15,12 @@ constexpr std::size_t kColonColumns = 20;     // a ":" in columns 1 to 20 marks 
 constexpr std::size_t kFieldFirstColumn = 20; // the coordinate field is columns 20 to 41
 constexpr float kCoordinateLimit = 99900.0f;  // coordinates must be strictly below it
 
-// Whether columns 1 to 20 of a line of at least 20 columns hold a ':'; sixteen at a time when
-// the 32 bytes from the line's start may be loaded.
-TALVERIN_INLINE bool hasColon(const char* line, const char* readableEnd) {
-    if (readableEnd - line < std::ptrdiff_t{2 * kMaskedCharacters}) {
-        return std::string_view(line, kColonColumns).find(':') != std::string_view::npos;
-    }
+// Whether columns 1 to 20 of a line of at least 20 columns hold a ':': as two overlapping runs of
+// sixteen (columns 1-16 and 5-20), which need no mask for the columns past 20.
+TALVERIN_INLINE bool hasColon(const char* line) {
+    constexpr std::size_t kSecondRun = kColonColumns - kMaskedCharacters;
     return (maskOf(':', line, kMaskedCharacters) |
-            maskOf(':', line + kMaskedCharacters, kColonColumns - kMaskedCharacters)) != 0;
+            maskOf(':', line + kSecondRun, kMaskedCharacters)) != 0;
 }
 
 // The coordinate field, 22 characters at most, is masked once, in two blocks.
@@ -43,8 +41,7 @@ TALVERIN_INLINE bool scanMp250Coordinate(MaskedField& field, float& value) {
 TALVERIN_INLINE std::optional<NueLocation> judgeMp250Line(std::string_view columns,
                                                           const char* readableEnd) {
     columns = columns.substr(0, kMp250JudgedColumns);
-    if (columns.size() < kFieldFirstColumn || columns.front() == '*' ||
-        !hasColon(columns.data(), readableEnd)) {
+    if (columns.size() < kFieldFirstColumn || columns.front() == '*' || !hasColon(columns.data())) {
         return std::nullopt;
     }
     MaskedField field(StringSource(columns.substr(kFieldFirstColumn - 1), readableEnd));

@@ -24,6 +24,13 @@ struct LineCase {
     std::optional<NueLocation> location;
 };
 
+// The worked example with no ':' but one in the given column.
+std::string withColonAt(std::size_t column) {
+    std::string line = "  17  14 02 33.51    1250.5  2310.25  845   1.2  0.35";
+    line[column - 1] = ':';
+    return line;
+}
+
 TEST(Mp250Line, AcceptsEventLinesAndPassesOverTheRest) {
     const NueLocation worked{2310.25f, -845.0f, 1250.5f};
     const LineCase cases[] = {
@@ -37,6 +44,10 @@ TEST(Mp250Line, AcceptsEventLinesAndPassesOverTheRest) {
         {"colon in column 20 starts the field", "  17  14 02 33.51  :1250.5  2310.25  845",
          std::nullopt},
         {"colon in column 20, field on", "                   :", std::nullopt},
+        // The colon test reads columns 1-16 and 5-20: a colon in either run alone.
+        {"colon in column 1", withColonAt(1), worked},
+        {"colon in column 17", withColonAt(17), worked},
+        {"colon in column 20, 20 columns", "  17  14 02 33.51  :", std::nullopt},
         {"short line", "12:34", std::nullopt},
         {"blank line", "", std::nullopt},
         {"two numbers", "  17  14:02:33.51    1250.5  2310.25      ", std::nullopt},
