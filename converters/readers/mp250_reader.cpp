@@ -35,9 +35,11 @@ TALVERIN_INLINE bool scanMp250Coordinate(MaskedField& field, float& value) {
     return number.status == NumberStatus::Value && value < kCoordinateLimit;
 }
 
-// Judges a line by its first columns; inline, so that in the reading loop the location goes
-// straight into the batch. A line too short for the field, a comment line or one without a ':'
-// in columns 1-20 is passed over, as is one whose field does not begin with three coordinates.
+// Judges a line by its first columns. Inline: the reading loop's judgement of a line in the buffer
+// is then one call, this scan in its body. (Inlined into the loop itself as well, the scan runs
+// short of registers and costs more.) A line too short for the field, a comment line or one
+// without a ':' in columns 1-20 is passed over, as is one whose field does not begin with three
+// coordinates.
 TALVERIN_INLINE std::optional<NueLocation> judgeMp250Line(std::string_view columns,
                                                           const char* readableEnd) {
     columns = columns.substr(0, kMp250JudgedColumns);
