@@ -11,7 +11,7 @@
 //
 // The scanners below (skipWord, skipFloat, skipWholeNumber, scanFloat) take a MaskedLine where the
 // others take a CharacterSource, and give the same results: the readers' line scans are written
-// once for both.
+// once for both. skipWords skips several words as that many skipWord would.
 #pragma once
 
 #include "numbers/char_source.h"
@@ -67,6 +67,18 @@ public:
     TALVERIN_INLINE friend ScannedFloat scanFloat(MaskedLine& line) {
         return line.fieldThrough<&MaskedLine::numberInWindow>(
             [](StringSource& text) { return talverin::scanFloat(text); });
+    }
+    // `count` words: at once where they all end in the window, else one by one.
+    TALVERIN_INLINE friend bool skipWords(MaskedLine& line, int count) {
+        if (line.window_.here < line.window_.renewFrom && line.wordsInWindow(count)) {
+            return true;
+        }
+        for (int i = 0; i < count; ++i) {
+            if (!skipWord(line)) {
+                return false;
+            }
+        }
+        return true;
     }
 
 private:
@@ -213,6 +225,27 @@ private:
         }
         moveTo(end);
         return end > start;
+    }
+
+    // `count` words from the current place, as that many wordInWindow would read them: a word
+    // ends where one of its characters is followed by a stop, so the ends are the stops that
+    // follow no stop. False, with nothing read, where the window holds fewer ends or the last
+    // reaches its limit.
+    TALVERIN_INLINE bool wordsInWindow(int count) {
+        const std::uint64_t stops = from(window_.stops, window_.here);
+        std::uint64_t wordEnds = stops & ~stops << 1;
+        for (int i = 1; i < count; ++i) {
+            wordEnds &= wordEnds - 1; // the lowest end passed
+        }
+        if (wordEnds == 0) {
+            return false;
+        }
+        const unsigned end = window_.here + firstSet(wordEnds);
+        if (end >= kLimit) {
+            return false;
+        }
+        moveTo(end);
+        return true;
     }
 
     // White space and a whole number from place `at`: an optional sign and digits.

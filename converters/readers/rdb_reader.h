@@ -27,7 +27,8 @@ TALVERIN_INLINE std::optional<NueLocation> scanRdbLine(Source& line) {
     float north = 0.0f;
     float east = 0.0f;
     float depth = 0.0f;
-    if (skipWord(line) && skipWord(line) && skipWord(line) && scanCoordinate(line, north) &&
+    constexpr int kWordsBeforeNorth = 3; // date, time, event
+    if (skipWords(line, kWordsBeforeNorth) && scanCoordinate(line, north) &&
         scanCoordinate(line, east) && scanCoordinate(line, depth) && skipWord(line) &&
         skipFloat(line) && skipWholeNumber(line) && skipWord(line)) {
         return NueLocation{north, -depth, east};

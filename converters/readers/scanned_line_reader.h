@@ -45,6 +45,17 @@ TALVERIN_INLINE bool scanCoordinate(Source& source, float& value) {
     return number.status == NumberStatus::Value;
 }
 
+// Skips `count` words (a MaskedLine has its own, which finds them at once).
+template <class Source>
+TALVERIN_INLINE bool skipWords(Source& source, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (!skipWord(source)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Skips `count` numbers whose values are not used, checking only their form.
 template <class Source>
 TALVERIN_INLINE bool skipFloats(Source& source, int count) {
