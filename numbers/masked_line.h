@@ -83,14 +83,14 @@ public:
 
 private:
     // A window: where it begins, the current place in it, and the masks of its characters. Signs
-    // are not masked: a sign is looked at in one place only, before a number's digits. No mask
-    // has a bit for the top place except `stops`, which has it always (see firstSet).
+    // and points are not masked: each is looked at in one place only, a sign before a number's
+    // digits, a point after its whole digits. No mask has a bit for the top place except `stops`,
+    // which has it always (see firstSet).
     struct Window {
         const char* start = nullptr;
         unsigned here = 0;        // the current place
         std::uint64_t blanks = 0; // white space in the text
         std::uint64_t digits = 0; // '0' to '9' in the text
-        std::uint64_t points = 0; // '.' in the text
         std::uint64_t stops = 0;  // what ends a word: white space, the text's end
         // A field that begins there or later is read in a new window; 0 for an empty window,
         // whose bytes may not be loaded, so that every field goes to number_scan.h's scanners.
@@ -117,14 +117,12 @@ private:
             const unsigned shift = block * kMaskedCharacters;
             window.blanks |= std::uint64_t{masks.blanks} << shift;
             window.digits |= std::uint64_t{masks.digits} << shift;
-            window.points |= std::uint64_t{masks.points} << shift;
         }
-        // The characters past the text's end, and the top place, get no white space, digit or
-        // point bit, and end a word.
+        // The characters past the text's end, and the top place, get no white space or digit
+        // bit, and end a word.
         const std::uint64_t inText = (std::uint64_t{1} << (length < kLimit ? length : kLimit)) - 1;
         window.blanks &= inText;
         window.digits &= inText;
-        window.points &= inText;
         window.stops = window.blanks | ~inText;
         window.renewFrom = length > kLimit ? kLimit - kRenewAhead : kLimit;
         return window;
@@ -165,6 +163,13 @@ private:
     // there.
     TALVERIN_INLINE unsigned signAt(unsigned at) const {
         return static_cast<unsigned>(isSign(static_cast<unsigned char>(window_.start[at])));
+    }
+    // 1 for a point at place `at` in the text, else 0: one just past the text's end may be
+    // followed by digits, so it must not count. Past the end `stops` has bits that no white
+    // space has.
+    TALVERIN_INLINE unsigned pointAt(unsigned at) const {
+        const bool inText = (from(window_.stops, at) & 1) == 0;
+        return static_cast<unsigned>(window_.start[at] == '.' && inText);
     }
 
     // A field is read in the window where it ends there (the member `inWindow` gives nothing where
@@ -267,8 +272,8 @@ private:
         number.start = afterWhiteSpace(at);
         number.digitsStart = number.start + signAt(number.start);
         number.wholeDigits = digitsFrom(number.digitsStart);
-        const unsigned pointAt = number.digitsStart + number.wholeDigits;
-        number.fractionStart = pointAt + static_cast<unsigned>(from(window_.points, pointAt) & 1);
+        const unsigned wholeEnd = number.digitsStart + number.wholeDigits;
+        number.fractionStart = wholeEnd + pointAt(wholeEnd);
         number.fractionDigits = digitsFrom(number.fractionStart);
         number.end = number.fractionStart + number.fractionDigits;
         if (number.end >= kLimit) {
