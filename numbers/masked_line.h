@@ -1,9 +1,10 @@
 // Scanning the fields of a line in a buffer from masks built once for a window of its characters.
 //
 // The scanners of number_scan.h mask the sixteen characters ahead afresh at every field. A line
-// whose fields follow one another is better classified once: a MaskedLine holds the white space,
-// digit and point masks of a window of up to 64 characters, and each field is measured from those
-// masks shifted to the current place, in a few bit operations. A field that begins near the
+// whose fields follow one another is better classified once: a MaskedLine holds the white space
+// and digit masks of a window of up to 64 characters, and each field is measured from those masks
+// shifted to the current place, in a few bit operations (a sign or a point is looked at in the
+// one place where it may stand). A field that begins near the
 // window's end, or reaches past it, has a new window masked from where it begins; only a field
 // that does not fit a fresh window, or whose value needs more than the one-step rounding, the
 // rounding through double precision and the exact conversion, is read by the scanners of
