@@ -69,6 +69,17 @@ public:
         return line.fieldThrough<&MaskedLine::numberInWindow>(
             [](StringSource& text) { return talverin::scanFloat(text); });
     }
+    // Whether a word follows, as skipWord tells, for a line's last field: where the word begins in
+    // the window, its end is not looked for, and the place afterwards is left unspecified.
+    TALVERIN_INLINE friend bool wordFollows(MaskedLine& line) {
+        if (line.window_.renewFrom != 0) {
+            const unsigned start = line.afterWhiteSpace(line.window_.here);
+            if (start < kLimit) {
+                return (from(line.window_.stops, start) & 1) == 0; // not past the text's end
+            }
+        }
+        return skipWord(line);
+    }
     // `count` words: at once where they all end in the window, else one by one.
     TALVERIN_INLINE friend bool skipWords(MaskedLine& line, int count) {
         if (line.window_.here < line.window_.renewFrom && line.wordsInWindow(count)) {

@@ -62,6 +62,13 @@ TALVERIN_INLINE bool skipWords(Source& source, int count) {
     return skipFields(source, count, [](Source& field) { return skipWord(field); });
 }
 
+// Whether a word follows, for a line's last field (a MaskedLine has its own, which does not look
+// for the word's end); the place afterwards is left unspecified.
+template <class Source>
+TALVERIN_INLINE bool wordFollows(Source& source) {
+    return skipWord(source);
+}
+
 // Skips `count` numbers whose values are not used, checking only their form.
 template <class Source>
 TALVERIN_INLINE bool skipFloats(Source& source, int count) {

@@ -17,7 +17,8 @@ namespace {
 using test_support::OneByOneSource;
 using test_support::TextInBuffer;
 
-enum class Field { Word, Float, WholeNumber, Value, ThreeWords };
+// A line's last field, LastWord, ends the reading: wordFollows leaves the place unspecified.
+enum class Field { Word, Float, WholeNumber, Value, ThreeWords, LastWord };
 
 constexpr int kThreeWords = 3;
 
@@ -48,6 +49,9 @@ void expectSameField(Line& masked, OneByOneSource& reference, Field field) {
     case Field::ThreeWords:
         ASSERT_EQ(skipWords(masked, kThreeWords), skipWordsOneByOne(reference, kThreeWords));
         break;
+    case Field::LastWord:
+        ASSERT_EQ(wordFollows(masked), skipWord(reference));
+        return;
     case Field::Value: {
         const ScannedFloat a = scanFloat(masked);
         const ScannedFloat b = scanFloat(reference);
@@ -73,6 +77,9 @@ void expectSameFields(const std::string& text, const std::vector<Field>& fields)
             expectSameField(masked, reference, fields[i]);
             if (::testing::Test::HasFatalFailure()) {
                 return;
+            }
+            if (fields[i] == Field::LastWord) {
+                break; // nothing is read after it
             }
         }
     }
@@ -125,6 +132,11 @@ TEST(MaskedLine, ReadsFieldsAtTheWindowsEdgesAsCharacterByCharacter) {
         {"  a b", {ThreeWords, Word}},
         {"17.5x y z w", {WholeNumber, ThreeWords, Word}},
         {std::string(62, ' ') + "ab c d", {ThreeWords}},
+        // A last word that begins before the top place, at it, past the text's end.
+        {std::string(61, ' ') + "ab", {LastWord}},
+        {std::string(63, ' ') + "a", {LastWord}},
+        {std::string(40, ' '), {LastWord}},
+        {"x" + std::string(70, ' ') + "y", {Word, LastWord}},
     };
     for (const auto& testCase : cases) {
         expectSameFields<4>(testCase.text, testCase.fields);
@@ -163,7 +175,7 @@ TEST(MaskedLine, ReadsRandomLinesAsCharacterByCharacter) {
         }
         std::vector<Field> fields(random() % 20);
         for (auto& field : fields) {
-            field = static_cast<Field>(random() % 5);
+            field = static_cast<Field>(random() % 6);
         }
         expectSameFields<4>(text, fields);
         expectSameFields<2>(text, fields);
