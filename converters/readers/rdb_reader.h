@@ -21,8 +21,7 @@ std::size_t readRdbLocations(TextReader& input, std::span<NueLocation> batch);
 // Scans one line from `line` (a TextReader at the start of a line, a StringSource, or a MaskedLine
 // over one) and gives its location when it is an RDB event line. Only the coordinates are
 // converted; the number and the whole number after them need only their form, and the last word
-// only has to begin. A coordinate too
-// large for single precision makes the line pass over.
+// only has to begin. A coordinate too large for single precision makes the line pass over.
 template <class Source>
 TALVERIN_INLINE std::optional<NueLocation> scanRdbLine(Source& line) {
     float north = 0.0f;
