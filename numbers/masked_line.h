@@ -1,9 +1,10 @@
 // Scanning the fields of a line in a buffer from masks built once for a window of its characters.
 //
 // The scanners of number_scan.h mask the sixteen characters ahead afresh at every field. A line
-// whose fields follow one another is better classified once: a MaskedLine holds the white space,
-// digit and point masks of a window of up to 64 characters, and each field is measured from those
-// masks shifted to the current place, in a few bit operations. A field that begins near the
+// whose fields follow one another is better classified once: a MaskedLine holds the white space
+// and digit masks of a window of up to 64 characters, and each field is measured from those masks
+// shifted to the current place, in a few bit operations (a sign or a point is looked at in the
+// one place where it may stand). A field that begins near the
 // window's end, or reaches past it, has a new window masked from where it begins; only a field
 // that does not fit a fresh window, or whose value needs more than the one-step rounding, the
 // rounding through double precision and the exact conversion, is read by the scanners of
@@ -11,7 +12,7 @@
 //
 // The scanners below (skipWord, skipFloat, skipWholeNumber, scanFloat) take a MaskedLine where the
 // others take a CharacterSource, and give the same results: the readers' line scans are written
-// once for both.
+// once for both. skipWords skips several words as that many skipWord would.
 #pragma once
 
 #include "numbers/char_source.h"
@@ -68,17 +69,40 @@ public:
         return line.fieldThrough<&MaskedLine::numberInWindow>(
             [](StringSource& text) { return talverin::scanFloat(text); });
     }
+    // Whether a word follows, as skipWord tells, for a line's last field: where the word begins in
+    // the window, its end is not looked for, and the place afterwards is left unspecified.
+    TALVERIN_INLINE friend bool wordFollows(MaskedLine& line) {
+        if (line.window_.renewFrom != 0) {
+            const unsigned start = line.afterWhiteSpace(line.window_.here);
+            if (start < kLimit) {
+                return (from(line.window_.stops, start) & 1) == 0; // not past the text's end
+            }
+        }
+        return skipWord(line);
+    }
+    // `count` words: at once where they all end in the window, else one by one.
+    TALVERIN_INLINE friend bool skipWords(MaskedLine& line, int count) {
+        if (line.window_.here < line.window_.renewFrom && line.wordsInWindow(count)) {
+            return true;
+        }
+        for (int i = 0; i < count; ++i) {
+            if (!skipWord(line)) {
+                return false;
+            }
+        }
+        return true;
+    }
 
 private:
     // A window: where it begins, the current place in it, and the masks of its characters. Signs
-    // are not masked: a sign is looked at in one place only, before a number's digits. No mask
-    // has a bit for the top place except `stops`, which has it always (see firstSet).
+    // and points are not masked: each is looked at in one place only, a sign before a number's
+    // digits, a point after its whole digits. No mask has a bit for the top place except `stops`,
+    // which has it always (see firstSet).
     struct Window {
         const char* start = nullptr;
         unsigned here = 0;        // the current place
         std::uint64_t blanks = 0; // white space in the text
         std::uint64_t digits = 0; // '0' to '9' in the text
-        std::uint64_t points = 0; // '.' in the text
         std::uint64_t stops = 0;  // what ends a word: white space, the text's end
         // A field that begins there or later is read in a new window; 0 for an empty window,
         // whose bytes may not be loaded, so that every field goes to number_scan.h's scanners.
@@ -105,14 +129,12 @@ private:
             const unsigned shift = block * kMaskedCharacters;
             window.blanks |= std::uint64_t{masks.blanks} << shift;
             window.digits |= std::uint64_t{masks.digits} << shift;
-            window.points |= std::uint64_t{masks.points} << shift;
         }
-        // The characters past the text's end, and the top place, get no white space, digit or
-        // point bit, and end a word.
+        // The characters past the text's end, and the top place, get no white space or digit
+        // bit, and end a word.
         const std::uint64_t inText = (std::uint64_t{1} << (length < kLimit ? length : kLimit)) - 1;
         window.blanks &= inText;
         window.digits &= inText;
-        window.points &= inText;
         window.stops = window.blanks | ~inText;
         window.renewFrom = length > kLimit ? kLimit - kRenewAhead : kLimit;
         return window;
@@ -153,6 +175,13 @@ private:
     // there.
     TALVERIN_INLINE unsigned signAt(unsigned at) const {
         return static_cast<unsigned>(isSign(static_cast<unsigned char>(window_.start[at])));
+    }
+    // 1 for a point at place `at` in the text, else 0: one just past the text's end may be
+    // followed by digits, so it must not count. Past the end `stops` has bits that no white
+    // space has.
+    TALVERIN_INLINE unsigned pointAt(unsigned at) const {
+        const bool inText = (from(window_.stops, at) & 1) == 0;
+        return static_cast<unsigned>(window_.start[at] == '.' && inText);
     }
 
     // A field is read in the window where it ends there (the member `inWindow` gives nothing where
@@ -215,6 +244,27 @@ private:
         return end > start;
     }
 
+    // `count` words from the current place, as that many wordInWindow would read them: a word
+    // ends where one of its characters is followed by a stop, so the ends are the stops that
+    // follow no stop. False, with nothing read, where the window holds fewer ends or the last
+    // reaches its limit.
+    TALVERIN_INLINE bool wordsInWindow(int count) {
+        const std::uint64_t stops = from(window_.stops, window_.here);
+        std::uint64_t wordEnds = stops & ~stops << 1;
+        for (int i = 1; i < count; ++i) {
+            wordEnds &= wordEnds - 1; // the lowest end passed
+        }
+        if (wordEnds == 0) {
+            return false;
+        }
+        const unsigned end = window_.here + firstSet(wordEnds);
+        if (end >= kLimit) {
+            return false;
+        }
+        moveTo(end);
+        return true;
+    }
+
     // White space and a whole number from place `at`: an optional sign and digits.
     TALVERIN_INLINE std::optional<bool> wholeNumberInWindow(unsigned at) {
         const unsigned start = afterWhiteSpace(at);
@@ -234,8 +284,8 @@ private:
         number.start = afterWhiteSpace(at);
         number.digitsStart = number.start + signAt(number.start);
         number.wholeDigits = digitsFrom(number.digitsStart);
-        const unsigned pointAt = number.digitsStart + number.wholeDigits;
-        number.fractionStart = pointAt + static_cast<unsigned>(from(window_.points, pointAt) & 1);
+        const unsigned wholeEnd = number.digitsStart + number.wholeDigits;
+        number.fractionStart = wholeEnd + pointAt(wholeEnd);
         number.fractionDigits = digitsFrom(number.fractionStart);
         number.end = number.fractionStart + number.fractionDigits;
         if (number.end >= kLimit) {

@@ -20,16 +20,17 @@ std::size_t readRdbLocations(TextReader& input, std::span<NueLocation> batch);
 
 // Scans one line from `line` (a TextReader at the start of a line, a StringSource, or a MaskedLine
 // over one) and gives its location when it is an RDB event line. Only the coordinates are
-// converted; the number and the whole number after them need only their form. A coordinate too
-// large for single precision makes the line pass over.
+// converted; the number and the whole number after them need only their form, and the last word
+// only has to begin. A coordinate too large for single precision makes the line pass over.
 template <class Source>
 TALVERIN_INLINE std::optional<NueLocation> scanRdbLine(Source& line) {
     float north = 0.0f;
     float east = 0.0f;
     float depth = 0.0f;
-    if (skipWord(line) && skipWord(line) && skipWord(line) && scanCoordinate(line, north) &&
+    constexpr int kWordsBeforeNorth = 3; // date, time, event
+    if (skipWords(line, kWordsBeforeNorth) && scanCoordinate(line, north) &&
         scanCoordinate(line, east) && scanCoordinate(line, depth) && skipWord(line) &&
-        skipFloat(line) && skipWholeNumber(line) && skipWord(line)) {
+        skipFloat(line) && skipWholeNumber(line) && wordFollows(line)) {
         return NueLocation{north, -depth, east};
     }
     return std::nullopt;

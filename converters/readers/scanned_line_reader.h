@@ -45,15 +45,34 @@ TALVERIN_INLINE bool scanCoordinate(Source& source, float& value) {
     return number.status == NumberStatus::Value;
 }
 
-// Skips `count` numbers whose values are not used, checking only their form.
-template <class Source>
-TALVERIN_INLINE bool skipFloats(Source& source, int count) {
+// Skips `count` fields with `skipField`, as long as each is there.
+template <class Source, class SkipField>
+TALVERIN_INLINE bool skipFields(Source& source, int count, SkipField skipField) {
     for (int i = 0; i < count; ++i) {
-        if (!skipFloat(source)) {
+        if (!skipField(source)) {
             return false;
         }
     }
     return true;
+}
+
+// Skips `count` words (a MaskedLine has its own, which finds them at once).
+template <class Source>
+TALVERIN_INLINE bool skipWords(Source& source, int count) {
+    return skipFields(source, count, [](Source& field) { return skipWord(field); });
+}
+
+// Whether a word follows, for a line's last field (a MaskedLine has its own, which does not look
+// for the word's end); the place afterwards is left unspecified.
+template <class Source>
+TALVERIN_INLINE bool wordFollows(Source& source) {
+    return skipWord(source);
+}
+
+// Skips `count` numbers whose values are not used, checking only their form.
+template <class Source>
+TALVERIN_INLINE bool skipFloats(Source& source, int count) {
+    return skipFields(source, count, [](Source& field) { return skipFloat(field); });
 }
 
 // Reads the lines that the buffer holds whole, from here on, into `batch` from `count` on, up to

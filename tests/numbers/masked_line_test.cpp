@@ -17,7 +17,20 @@ namespace {
 using test_support::OneByOneSource;
 using test_support::TextInBuffer;
 
-enum class Field { Word, Float, WholeNumber, Value };
+// A line's last field, LastWord, ends the reading: wordFollows leaves the place unspecified.
+enum class Field { Word, Float, WholeNumber, Value, ThreeWords, LastWord };
+
+constexpr int kThreeWords = 3;
+
+// The reference for skipWords: word after word.
+bool skipWordsOneByOne(OneByOneSource& source, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (!skipWord(source)) {
+            return false;
+        }
+    }
+    return true;
+}
 
 // Reads `field` from both sources and checks that they agree: the result, the value bit for bit,
 // and where the field ends.
@@ -33,6 +46,12 @@ void expectSameField(Line& masked, OneByOneSource& reference, Field field) {
     case Field::WholeNumber:
         ASSERT_EQ(skipWholeNumber(masked), skipWholeNumber(reference));
         break;
+    case Field::ThreeWords:
+        ASSERT_EQ(skipWords(masked, kThreeWords), skipWordsOneByOne(reference, kThreeWords));
+        break;
+    case Field::LastWord:
+        ASSERT_EQ(wordFollows(masked), skipWord(reference));
+        return;
     case Field::Value: {
         const ScannedFloat a = scanFloat(masked);
         const ScannedFloat b = scanFloat(reference);
@@ -58,6 +77,9 @@ void expectSameFields(const std::string& text, const std::vector<Field>& fields)
             expectSameField(masked, reference, fields[i]);
             if (::testing::Test::HasFatalFailure()) {
                 return;
+            }
+            if (fields[i] == Field::LastWord) {
+                break; // nothing is read after it
             }
         }
     }
@@ -102,6 +124,19 @@ TEST(MaskedLine, ReadsFieldsAtTheWindowsEdgesAsCharacterByCharacter) {
         {"1e0000000000000000005 2E-000000000000000000001", {Value, Value}},
         {std::string("a\0b 1\0", 6), {Word, Value, Word, Word}},
         {"\t\v\f\r\n7 \x85 8", {Value, Word, Value}},
+        // Three words at once: ending just before and at the top place, fewer than three, and
+        // after a field that ends inside a word.
+        {"a bb ccc " + std::string(50, 'd') + " e", {ThreeWords, ThreeWords}},
+        {"a bb " + std::string(56, 'c') + " e", {ThreeWords, Word}},
+        {"a bb " + std::string(57, 'c') + " e", {ThreeWords, Word}},
+        {"  a b", {ThreeWords, Word}},
+        {"17.5x y z w", {WholeNumber, ThreeWords, Word}},
+        {std::string(62, ' ') + "ab c d", {ThreeWords}},
+        // A last word that begins before the top place, at it, past the text's end.
+        {std::string(61, ' ') + "ab", {LastWord}},
+        {std::string(63, ' ') + "a", {LastWord}},
+        {std::string(40, ' '), {LastWord}},
+        {"x" + std::string(70, ' ') + "y", {Word, LastWord}},
     };
     for (const auto& testCase : cases) {
         expectSameFields<4>(testCase.text, testCase.fields);
@@ -125,6 +160,21 @@ TEST(MaskedLine, ReadsLongNumbersAsCharacterByCharacter) {
     }
 }
 
+// A point is looked at in the text only: a number that ends where the text does is not continued
+// by the point and digits that follow it in the buffer.
+TEST(MaskedLine, EndsANumberAtTheTextsEndBeforeAPointInTheBuffer) {
+    const std::string buffer = "12 34.5" + std::string(200, '5');
+    for (const std::size_t length : {std::size_t{2}, std::size_t{5}}) {
+        const StringSource line({buffer.data(), length}, buffer.data() + buffer.size());
+        MaskedLine<4> masked(line);
+        OneByOneSource reference(std::string_view(buffer.data(), length));
+        SCOPED_TRACE("length " + std::to_string(length));
+        expectSameField(masked, reference, Field::Value);
+        expectSameField(masked, reference, Field::Float);
+        expectSameField(masked, reference, Field::Value);
+    }
+}
+
 // Field after field on texts made of the characters that matter, with runs long enough to cross
 // windows at every place.
 TEST(MaskedLine, ReadsRandomLinesAsCharacterByCharacter) {
@@ -141,7 +191,7 @@ TEST(MaskedLine, ReadsRandomLinesAsCharacterByCharacter) {
         }
         std::vector<Field> fields(random() % 20);
         for (auto& field : fields) {
-            field = static_cast<Field>(random() % 4);
+            field = static_cast<Field>(random() % 6);
         }
         expectSameFields<4>(text, fields);
         expectSameFields<2>(text, fields);
