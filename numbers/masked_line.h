@@ -25,12 +25,21 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 namespace talverin {
 
-template <unsigned Blocks>
+// How a window finds a number's point: from a mask of the points, built with the others, or by
+// looking at the one place after the whole digits where a point may stand. Which costs less
+// depends on the line's scan around it (how many numbers, how many windows), so each reader
+// chooses; both give the same fields.
+enum class PointSearch { Masked, LookedAt };
+
+template <unsigned Blocks, PointSearch kPoints = PointSearch::Masked>
 class MaskedLine {
+    struct NoMask {};
+
 public:
     // The window's width, one bit of a 64-bit mask a character. A field must end before kLimit,
     // the mask's top place: see firstSet.
@@ -95,15 +104,20 @@ public:
 
 private:
     // A window: where it begins, the current place in it, and the masks of its characters. Signs
-    // and points are not masked: each is looked at in one place only, a sign before a number's
-    // digits, a point after its whole digits. No mask has a bit for the top place except `stops`,
-    // which has it always (see firstSet).
+    // are not masked: a sign is looked at in one place only, before a number's digits; points
+    // only with PointSearch::Masked. No mask has a bit for the top place except `stops`, which
+    // has it always (see firstSet).
     struct Window {
         const char* start = nullptr;
         unsigned here = 0;        // the current place
         std::uint64_t blanks = 0; // white space in the text
         std::uint64_t digits = 0; // '0' to '9' in the text
-        std::uint64_t stops = 0;  // what ends a word: white space, the text's end
+        // '.' in the text, with PointSearch::Masked; otherwise no member at all, so that a window
+        // takes no more registers than it uses.
+        [[no_unique_address]] std::conditional_t<kPoints == PointSearch::Masked, std::uint64_t,
+                                                 NoMask>
+            points{};
+        std::uint64_t stops = 0; // what ends a word: white space, the text's end
         // A field that begins there or later is read in a new window; 0 for an empty window,
         // whose bytes may not be loaded, so that every field goes to number_scan.h's scanners.
         unsigned renewFrom = 0;
@@ -129,12 +143,18 @@ private:
             const unsigned shift = block * kMaskedCharacters;
             window.blanks |= std::uint64_t{masks.blanks} << shift;
             window.digits |= std::uint64_t{masks.digits} << shift;
+            if constexpr (kPoints == PointSearch::Masked) {
+                window.points |= std::uint64_t{masks.points} << shift;
+            }
         }
-        // The characters past the text's end, and the top place, get no white space or digit
-        // bit, and end a word.
+        // The characters past the text's end, and the top place, get no white space, digit or
+        // point bit, and end a word.
         const std::uint64_t inText = (std::uint64_t{1} << (length < kLimit ? length : kLimit)) - 1;
         window.blanks &= inText;
         window.digits &= inText;
+        if constexpr (kPoints == PointSearch::Masked) {
+            window.points &= inText;
+        }
         window.stops = window.blanks | ~inText;
         window.renewFrom = length > kLimit ? kLimit - kRenewAhead : kLimit;
         return window;
@@ -176,12 +196,17 @@ private:
     TALVERIN_INLINE unsigned signAt(unsigned at) const {
         return static_cast<unsigned>(isSign(static_cast<unsigned char>(window_.start[at])));
     }
-    // 1 for a point at place `at` in the text, else 0: one just past the text's end may be
-    // followed by digits, so it must not count. Past the end `stops` has bits that no white
-    // space has.
+
+    // 1 for a point at place `at` in the text, else 0. Looked at in place, a point just past the
+    // text's end may be followed by digits, so it must not count: past the end `stops` has bits
+    // that no white space has.
     TALVERIN_INLINE unsigned pointAt(unsigned at) const {
-        const bool inText = (from(window_.stops, at) & 1) == 0;
-        return static_cast<unsigned>(window_.start[at] == '.' && inText);
+        if constexpr (kPoints == PointSearch::Masked) {
+            return static_cast<unsigned>(from(window_.points, at) & 1);
+        } else {
+            const bool inText = (from(window_.stops, at) & 1) == 0;
+            return static_cast<unsigned>(window_.start[at] == '.' && inText);
+        }
     }
 
     // A field is read in the window where it ends there (the member `inWindow` gives nothing where

@@ -27,10 +27,10 @@ static_assert(MaskedEventLine::kLoad <= TextReader::kLoadRoom, "the windows' loa
 // The fields of a line: a line in the reader's buffer through the masks of its characters
 // (MaskedEventLine), any other source as it is. Bound to `auto&&`, so that the masks live as long
 // as the line's scan.
-template <class Source>
+template <class Window = MaskedEventLine, class Source>
 TALVERIN_INLINE decltype(auto) fieldsOf(Source& line) {
     if constexpr (std::is_same_v<Source, StringSource>) {
-        return MaskedEventLine(line);
+        return Window(line);
     } else {
         return (line);
     }

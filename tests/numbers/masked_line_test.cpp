@@ -65,12 +65,13 @@ void expectSameField(Line& masked, OneByOneSource& reference, Field field) {
 
 // Reads `fields` from `text` through a window of `Blocks` blocks, in a buffer and, with no bytes
 // to load past the text, through no window at all.
-template <unsigned Blocks>
-void expectSameFields(const std::string& text, const std::vector<Field>& fields) {
-    SCOPED_TRACE("text: \"" + text + "\", " + std::to_string(Blocks) + " blocks");
+template <unsigned Blocks, PointSearch kPoints>
+void expectSameFieldsIn(const std::string& text, const std::vector<Field>& fields) {
+    SCOPED_TRACE("text: \"" + text + "\", " + std::to_string(Blocks) + " blocks, points " +
+                 (kPoints == PointSearch::Masked ? "masked" : "looked at"));
     const TextInBuffer inBuffer(text);
     for (const StringSource line : {inBuffer.source(), StringSource(text)}) {
-        MaskedLine<Blocks> masked(line);
+        MaskedLine<Blocks, kPoints> masked(line);
         OneByOneSource reference(text);
         for (std::size_t i = 0; i < fields.size(); ++i) {
             SCOPED_TRACE("field " + std::to_string(i));
@@ -83,6 +84,13 @@ void expectSameFields(const std::string& text, const std::vector<Field>& fields)
             }
         }
     }
+}
+
+// The same with either way of finding a number's point.
+template <unsigned Blocks>
+void expectSameFields(const std::string& text, const std::vector<Field>& fields) {
+    expectSameFieldsIn<Blocks, PointSearch::Masked>(text, fields);
+    expectSameFieldsIn<Blocks, PointSearch::LookedAt>(text, fields);
 }
 
 struct LineCase {
@@ -166,7 +174,7 @@ TEST(MaskedLine, EndsANumberAtTheTextsEndBeforeAPointInTheBuffer) {
     const std::string buffer = "12 34.5" + std::string(200, '5');
     for (const std::size_t length : {std::size_t{2}, std::size_t{5}}) {
         const StringSource line({buffer.data(), length}, buffer.data() + buffer.size());
-        MaskedLine<4> masked(line);
+        MaskedLine<4, PointSearch::LookedAt> masked(line);
         OneByOneSource reference(std::string_view(buffer.data(), length));
         SCOPED_TRACE("length " + std::to_string(length));
         expectSameField(masked, reference, Field::Value);
