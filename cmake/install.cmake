@@ -1,7 +1,8 @@
 # Install rules: the four programs where GNUInstallDirs puts programs, and beside them on Linux their
-# manual pages (section 1, made from the guides in docs/, compressed as Debian keeps them) and the
-# copyright and changelog files Debian asks for; the Windows archive carries the guides themselves,
-# the README, a note for Windows users and the copyright file.
+# manual pages (section 1, made from the guides in docs/, compressed as Debian keeps them), the
+# copyright and changelog files Debian asks for, the README and the sample files of examples/; the
+# Windows archive carries the guides themselves, the README, a note for Windows users and the
+# copyright file.
 include(GNUInstallDirs)
 
 set(talverin_programs norite dacite gneiss restart)
@@ -77,7 +78,19 @@ add_custom_command(OUTPUT ${changelog}.gz
     DEPENDS ${changelog}
     COMMENT "Compressing the Debian changelog")
 
-add_custom_target(package-documents ALL DEPENDS ${compressed_pages} ${changelog}.gz)
+# The README, compressed as Debian keeps documents of more than 4 kB.
+set(readme ${PROJECT_BINARY_DIR}/README.md)
+add_custom_command(OUTPUT ${readme}.gz
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/README.md ${readme}
+    COMMAND ${TALVERIN_GZIP} -9nkf ${readme}
+    DEPENDS ${PROJECT_SOURCE_DIR}/README.md
+    COMMENT "Compressing the README")
+
+add_custom_target(package-documents ALL DEPENDS ${compressed_pages} ${changelog}.gz ${readme}.gz)
 install(FILES ${compressed_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${TALVERIN_COPYRIGHT} ${changelog}.gz
-    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/talverin-tools)
+set(talverin_doc_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/talverin-tools)
+install(FILES ${TALVERIN_COPYRIGHT} ${changelog}.gz ${readme}.gz DESTINATION ${talverin_doc_dir})
+# The sample files that the guides' examples use, each small enough to stay uncompressed; the
+# script that runs them belongs to the build.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${talverin_doc_dir}/examples
+    PATTERN run_examples.cmake EXCLUDE)

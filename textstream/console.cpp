@@ -22,6 +22,11 @@ void printText(std::string_view text) {
         return;
     }
     std::fwrite(text.data(), 1, text.size(), stdout);
+    // A finished line goes to the file or pipe at once, so that the log of a run that is killed
+    // shows how far it got; a failed write stays marked on the stream for finishProcess.
+    if (text.find('\n') != std::string_view::npos) {
+        std::fflush(stdout);
+    }
 }
 
 StandardOption standardOptionOf(std::string_view firstArgument) {

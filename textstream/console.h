@@ -12,6 +12,7 @@ enum class ExitStatus : int {
 };
 
 // Writes text to standard output unchanged (the console's own text mode supplies its line end).
+// Text that holds a line end reaches the file or pipe before printText returns.
 void printText(std::string_view text);
 
 // Flushes standard output and gives the status the process should end with: `status`, or

@@ -1,6 +1,7 @@
 # The packages that the Windows leg built: lintian finds nothing in the Debian package, its manual
-# pages pass man's warnings, the zip holds the guides with links that resolve inside it, and a
-# second build of the same commit, in another folder and later, gives byte-identical packages.
+# pages pass man's warnings and name where it puts the README and the sample files, which it holds;
+# the zip holds the guides with links that resolve inside it, and a second build of the same
+# commit, in another folder and later, gives byte-identical packages.
 # Sourced by .ci/run after the Windows leg.
 ensure_packages cmake ninja-build g++ git go-md2man groff-base man-db lintian zip unzip \
     g++-mingw-w64-x86-64-posix
@@ -26,7 +27,16 @@ for page in "$packages_scratch"/deb/usr/share/man/man1/*.1.gz; do
         exit 1
     fi
     gzip -dc "$page" | grep -q '^\.SH SYNOPSIS$'
+    gzip -dc "$page" | grep -q '/usr/share/doc/talverin-tools/examples/' ||
+        { echo "$(basename "$page") does not name the examples' folder" >&2; exit 1; }
 done
+
+echo "-- The Debian package holds the README and the sample files that its manual pages name"
+for file in README.md.gz examples/{block1.grc,sample.spa,sample.rdb,solved.res}; do
+    test -f "$packages_scratch/deb/usr/share/doc/talverin-tools/$file" ||
+        { echo "no /usr/share/doc/talverin-tools/$file in $deb" >&2; exit 1; }
+done
+gzip -dc "$packages_scratch/deb/usr/share/doc/talverin-tools/README.md.gz" | cmp - README.md
 
 echo "-- The zip holds the guides, the note for Windows users and the copyright file"
 unzip -q "$zip" -d "$packages_scratch/zip"

@@ -76,25 +76,27 @@ std::string settleInputName(const ConverterProfile& profile, std::string name) {
 
 } // namespace
 
+// The screen goes out in one piece, as one write to a file or pipe.
 void printUsage(const ConverterProfile& profile) {
     const std::string name(profile.programName);
     const std::string word(profile.formatWord);
     const std::string extension(profile.inputExtension);
-    printText("Usage: " + name + " [-t DN DU DE] [filename (" + extension +
-              ")] [filename (.pts)]\n\n");
-    printText("Options:\n\n");
-    printText("-t   Translates events in N,U,E direction given amounts\n");
-    printText("\n");
-    printText(profile.helpText);
-    printText("and calculate a stress tensor at each location. Note that\n");
-    printText("the depth values in the " + word + " file are converted to up values\n");
-    printText("for the pts file by taking the negative of the depth\n\n");
-    printText("   Example: " + name + " -t 0 13255 0 block1 block1\n\n");
-    printText("This creates a pts file named block1.pts from a " + word + " file\n");
-    printText("called block1" + extension + ". The locations of the events are translated\n");
-    printText("13255 units in the up direction\n");
-    printText("\n");
-    printText(profile.creditLines);
+    std::string screen =
+        "Usage: " + name + " [-t DN DU DE] [filename (" + extension + ")] [filename (.pts)]\n\n";
+    screen += "Options:\n\n";
+    screen += "-t   Translates events in N,U,E direction given amounts\n";
+    screen += "\n";
+    screen += profile.helpText;
+    screen += "and calculate a stress tensor at each location. Note that\n";
+    screen += "the depth values in the " + word + " file are converted to up values\n";
+    screen += "for the pts file by taking the negative of the depth\n\n";
+    screen += "   Example: " + name + " -t 0 13255 0 block1 block1\n\n";
+    screen += "This creates a pts file named block1.pts from a " + word + " file\n";
+    screen += "called block1" + extension + ". The locations of the events are translated\n";
+    screen += "13255 units in the up direction\n";
+    screen += "\n";
+    screen += profile.creditLines;
+    printText(screen);
 }
 
 CommandLine scanArguments(const ConverterProfile& profile, std::span<const char* const> arguments) {

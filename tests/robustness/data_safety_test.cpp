@@ -279,6 +279,28 @@ TEST(Permissions, ConverterKeepsAReadOnlyPointsFileAndReportsWhatItCannotOpen) {
     }
 }
 
+// Root may write any file: a read-only points file is replaced as a writable one is, and the new
+// file keeps the old one's read-only permission bits.
+TEST(Permissions, RootReplacesAReadOnlyPointsFile) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root may write a read-only file";
+    }
+    for (const Converter* converter : kConverters) {
+        const Converter& c = *converter;
+        SCOPED_TRACE(c.name);
+        Folder folder;
+        folder.write("events" + c.extension, c.eventLine + "\n");
+        ASSERT_EQ(run(c.program, {"events", "expected"}, folder).exitStatus, 0);
+        folder.write("events.pts", "an older points file\n");
+        fs::permissions(folder / "events.pts", kReadOnly);
+        ProgramRun result = run(c.program, {"events"}, folder);
+        EXPECT_EQ(result.output, "\n" + progress("events" + c.extension, "events.pts") + kDone);
+        EXPECT_EQ(result.exitStatus, 0);
+        EXPECT_EQ(folder.read("events.pts"), folder.read("expected.pts"));
+        EXPECT_EQ(fs::status(folder / "events.pts").permissions(), kReadOnly);
+    }
+}
+
 // Where no temporary file can be made (a folder the user may not write in) but the points file may
 // be written, it is written in place, as it always was; a failed run then empties it, since the
 // folder keeps its entry.

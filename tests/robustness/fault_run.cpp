@@ -95,6 +95,13 @@ std::vector<char*> pointersTo(std::vector<std::string>& texts) {
     case StandardOutput::Closed:
         ::close(STDOUT_FILENO);
         break;
+    case StandardOutput::File: {
+        int log = ::open(fault.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (log < 0 || ::dup2(log, STDOUT_FILENO) < 0) {
+            ::_exit(kSetupFailed);
+        }
+        break;
+    }
     }
     if (::chdir(folder) != 0) {
         ::_exit(kSetupFailed);

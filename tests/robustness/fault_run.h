@@ -17,10 +17,12 @@ enum class StandardOutput {
     Captured, // a pipe whose contents the run returns
     Full,     // /dev/full: every write fails as on a full device
     Closed,   // no standard output at all
+    File,     // a file (Fault::outputFile), created or emptied, as a log that a shell redirects to
 };
 
 struct Fault {
     StandardOutput output = StandardOutput::Captured;
+    std::filesystem::path outputFile{}; // with StandardOutput::File
     // When set, no file the program writes may grow past this many bytes; a write beyond it fails
     // (the signal it would raise is ignored) instead of ending the program.
     long fileSizeLimit = -1;

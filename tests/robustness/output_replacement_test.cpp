@@ -1,7 +1,8 @@
 // Runs that end before their output is complete: stopped by a signal in the middle of their work,
 // killed, or failing part-way. The output's name holds exactly what it held before the run (the
 // older file, or nothing) and no temporary file is left, whether the file system gives the
-// temporary file no name until the end or, as injected here, a name from the start.
+// temporary file no name until the end or, as injected here, a name from the start. The messages
+// printed until then have reached the pipe or the log file that standard output goes to.
 //
 // The input comes through a FIFO: the test writes part of a file and holds the FIFO open, so
 // that the program is in the middle of its work, its output begun, when the signal comes.
@@ -28,6 +29,7 @@ namespace {
 
 using test_support::Fault;
 using test_support::ProgramRun;
+using test_support::StandardOutput;
 using namespace robustness;
 
 // One program with an input of its own and the output it writes.
@@ -184,10 +186,11 @@ void prepareFifo(const Folder& folder, const Program& p) {
 }
 
 // Runs the program on part of its input through a FIFO and sends it `signal` in the middle of
-// its work, once it has read that part (and so begun its output).
+// its work, once it has read that part (and so begun its output, after its progress lines).
 // The input is a FIFO in a folder made ready for runStopped.
-ProgramRun runStopped(const Program& p, const Folder& folder, Temporary temporary, int signal) {
-    return run(p.program, p.arguments, folder, faultFor(temporary), [&](int processId) {
+ProgramRun runStopped(const Program& p, const Folder& folder, Temporary temporary, int signal,
+                      const Fault& fault = {}) {
+    return run(p.program, p.arguments, folder, faultFor(temporary, fault), [&](int processId) {
         FifoFeed input(folder / p.input, processId);
         EXPECT_TRUE(input.feed(p.inputOf(40))) << "the program did not read its input";
         if (temporary == Temporary::Named) {
@@ -208,6 +211,7 @@ TEST(Interrupted, LeavesTheOutputAsItWasAndNoTemporaryFile) {
                 const auto before = folder.snapshot();
                 ProgramRun result = runStopped(p, folder, temporary, signal);
                 EXPECT_EQ(result.signal, signal); // the shell shows 128 + its number
+                EXPECT_EQ(result.output, p.started);
                 EXPECT_EQ(folder.snapshot(), before);
             }
         }
@@ -236,16 +240,20 @@ TEST(Interrupted, AnIgnoredSignalStaysIgnored) {
 }
 
 // A killed program removes nothing; the output's name keeps what it held all the same. Only a
-// temporary file that had a name can be left, and its name tells what it was for.
-TEST(Killed, LeavesTheOutputAsItWas) {
+// temporary file that had a name can be left, and its name tells what it was for. The log that
+// its standard output was redirected to holds its progress lines, written before it was killed.
+TEST(Killed, LeavesTheOutputAsItWasAndItsProgressInTheLog) {
     for (const Program& p : programs()) {
         for (Temporary temporary : kTemporaries) {
             SCOPED_TRACE(p.name + ", " + describe(temporary));
             Folder folder;
             prepareFifo(folder, p);
             const auto before = folder.snapshot();
-            ProgramRun result = runStopped(p, folder, temporary, SIGKILL);
+            Folder logs;
+            const Fault toLog{.output = StandardOutput::File, .outputFile = logs / "run.log"};
+            ProgramRun result = runStopped(p, folder, temporary, SIGKILL, toLog);
             EXPECT_EQ(result.signal, SIGKILL);
+            EXPECT_EQ(logs.read("run.log"), p.started);
             if (temporary == Temporary::Named) {
                 const auto left = temporaryFiles(folder, p.output);
                 ASSERT_EQ(left.size(), 1u);
