@@ -72,6 +72,14 @@ msiexec_silent() {
     (cd "$folder" && wine cmd /c start /wait msiexec "$@" </dev/null)
 }
 
+# expect_no_norite: fails if a new Command Prompt finds norite.
+expect_no_norite() {
+    if (cd "$installer_scratch" && wine cmd /c norite --version </dev/null >/dev/null 2>&1); then
+        echo "a new Command Prompt finds norite without the installer" >&2
+        exit 1
+    fi
+}
+
 # silent_install MSI [ZIP_FOLDER]: installs silently, and checks that it installed the files of
 # the zip archive (unpacked in ZIP_FOLDER) and that it is the one version in the list of
 # installed programs.
@@ -110,6 +118,7 @@ silent_uninstall() {
 echo "-- A user without a PATH of their own"
 path_before=$(user_path)
 echo "user's PATH before install:   $path_before"
+expect_no_norite
 silent_install "$installer"
 path_installed=$(user_path)
 echo "user's PATH after install:    $path_installed"
@@ -135,6 +144,8 @@ silent_uninstall "$installer"
 path_after=$(user_path)
 echo "user's PATH after uninstall:  $path_after"
 expect "PATH after uninstall" "$path_before" "$path_after"
+expect_no_norite
+echo "a new Command Prompt no longer finds norite"
 
 echo "-- A user with a PATH of their own, uninstalled by product code"
 set_user_path REG_EXPAND_SZ 'C:\Tools\survey;%USERPROFILE%\bin;D:\Mine Models\scripts'
@@ -167,7 +178,8 @@ cpack --config build/windows/CPackConfig.cmake -D CPACK_PACKAGE_VERSION=9.9.9 \
 newer="$installer_scratch/newer/talverin-tools-9.9.9-windows-x86_64.msi"
 mkdir "$installer_scratch/newer"
 cp "$installer_scratch"/newer-build/talverin-tools-*-windows-x86_64.msi "$newer"
-unzip -q "$installer_scratch"/newer-build/talverin-tools-*-windows-x86_64.zip -d "$installer_scratch/newer-zip"
+unzip -q "$installer_scratch"/newer-build/talverin-tools-*-windows-x86_64.zip \
+    -d "$installer_scratch/newer-zip"
 path_before=$(user_path)
 echo "user's PATH before install:   $path_before"
 silent_install "$installer"
