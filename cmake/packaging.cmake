@@ -1,8 +1,8 @@
 # Packages of what cmake/install.cmake installs (cpack, or the presets deb and windows): on Linux a
 # Debian package of the programs, their manual pages, copyright and changelog; for Windows a zip
-# archive of the four programs, the guides, a note for Windows users and the copyright file. Both
-# are reproducible: their time stamps are the commit's (cmake/reproducible.cmake), their entries in
-# a fixed order, owned by root.
+# archive of the four programs, the guides, a note for Windows users and the copyright file, and an
+# installer (MSI) of the same files for one user. All are reproducible: their time stamps are the
+# commit's (cmake/reproducible.cmake), their entries in a fixed order, owned by root.
 set(CPACK_PACKAGE_NAME talverin-tools)
 set(CPACK_PACKAGE_VENDOR "TALVERIN tools developers")
 set(CPACK_PACKAGE_CONTACT "${TALVERIN_PACKAGE_MAINTAINER}")
@@ -18,16 +18,25 @@ configure_file(${TALVERIN_CPACK_SETTINGS}.new ${TALVERIN_CPACK_SETTINGS} COPYONL
 set(CPACK_PROJECT_CONFIG_FILE ${TALVERIN_CPACK_SETTINGS})
 
 if(WIN32)
-    # CPack's own zip records the builder's user and group: cmake/zip_package.cmake writes the
-    # archive from cpack's staging folder instead.
+    # CPack's own zip records the builder's user and group, and CPack has no MSI generator of
+    # Debian's tools: cmake/windows_packages.cmake writes both from cpack's staging folder.
     set(CPACK_GENERATOR External)
     set(CPACK_EXTERNAL_ENABLE_STAGING ON)
-    set(CPACK_EXTERNAL_PACKAGE_SCRIPT ${PROJECT_SOURCE_DIR}/cmake/zip_package.cmake)
+    set(CPACK_EXTERNAL_PACKAGE_SCRIPT ${PROJECT_SOURCE_DIR}/cmake/windows_packages.cmake)
     set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-windows-x86_64)
     find_program(TALVERIN_ZIP zip REQUIRED)
     find_program(TALVERIN_TOUCH touch REQUIRED)
     set(CPACK_TALVERIN_ZIP ${TALVERIN_ZIP})
     set(CPACK_TALVERIN_TOUCH ${TALVERIN_TOUCH})
+    # The installer: wixl and msibuild of msitools, under faketime (cmake/windows_installer.cmake).
+    find_program(TALVERIN_WIXL wixl REQUIRED)
+    find_program(TALVERIN_MSIBUILD msibuild REQUIRED)
+    find_program(TALVERIN_FAKETIME faketime REQUIRED)
+    set(CPACK_TALVERIN_WIXL ${TALVERIN_WIXL})
+    set(CPACK_TALVERIN_MSIBUILD ${TALVERIN_MSIBUILD})
+    set(CPACK_TALVERIN_FAKETIME ${TALVERIN_FAKETIME})
+    set(CPACK_TALVERIN_INSTALLER_SOURCE
+        ${PROJECT_SOURCE_DIR}/packaging/windows/talverin-tools.wxs.in)
     set(CPACK_TALVERIN_SOURCE_DATE_EPOCH ${TALVERIN_SOURCE_DATE_EPOCH})
 else()
     set(CPACK_GENERATOR DEB)

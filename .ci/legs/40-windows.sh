@@ -1,8 +1,9 @@
 # The Windows build: the programs and tests cross-built with MinGW-w64, every test run under Wine,
-# both packages built, and a program run from each unpacked package. Sourced by .ci/run after the
-# native leg.
+# the packages built (the zip archive and the installer for Windows, the Debian package), and a
+# program run from each unpacked archive. Sourced by .ci/run after the native leg; the installer's
+# own leg follows.
 ensure_packages cmake ninja-build googletest dpkg-dev g++-mingw-w64-x86-64-posix wine wine64 zip \
-    go-md2man groff-base
+    msitools faketime go-md2man groff-base
 
 windows_build=build/windows
 export WINEPREFIX="$PWD/$windows_build/wine-prefix" WINEDEBUG=-all
@@ -10,7 +11,7 @@ export WINEPREFIX="$PWD/$windows_build/wine-prefix" WINEDEBUG=-all
 echo "-- Windows: configure (MinGW-w64 toolchain, Wine prefix in the build tree)"
 cmake --preset windows --fresh
 
-echo "-- Windows: build, every test under Wine but the exhaustive proof, zip archive"
+echo "-- Windows: build, every test under Wine but the exhaustive proof, zip archive and installer"
 cmake --workflow --preset windows
 
 echo "-- Windows: the programs import system DLLs only"

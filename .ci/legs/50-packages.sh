@@ -1,13 +1,15 @@
 # The packages that the Windows leg built: lintian finds nothing in the Debian package, its manual
 # pages pass man's warnings and name where it puts the README and the sample files, which it holds;
 # the zip holds the guides with links that resolve inside it, and a second build of the same
-# commit, in another folder and later, gives byte-identical packages.
+# commit, in another folder and later, gives byte-identical packages (the Debian package, the zip
+# and the Windows installer).
 # Sourced by .ci/run after the Windows leg.
 ensure_packages cmake ninja-build g++ git go-md2man groff-base man-db lintian zip unzip \
-    g++-mingw-w64-x86-64-posix
+    g++-mingw-w64-x86-64-posix msitools faketime
 
 deb=$(echo build/release/talverin-tools_*_amd64.deb)
 zip=$(echo build/windows/talverin-tools-*-windows-x86_64.zip)
+msi=${zip%.zip}.msi
 packages_scratch=$(mktemp -d)
 
 echo "-- lintian on the Debian package: no error, no warning"
@@ -74,7 +76,8 @@ git clone -q . "$second"
 (
     cd "$second" || exit 1
     cmake --workflow --preset deb --fresh >/dev/null
-    # The programs and their archive, without the tests under Wine that the first build ran.
+    # The programs, their archive and installer, without the tests under Wine that the first
+    # build ran.
     cmake --preset windows --fresh -DBUILD_TESTING=OFF >/dev/null
     cmake --build --preset windows >/dev/null
     cpack --preset windows >/dev/null
@@ -87,5 +90,15 @@ cmp "$zip" "$second/$zip" || {
     for build in . "$second"; do unzip -Z -v "$build/$zip"; done
     exit 1
 }
-echo "both builds gave the same $deb and $zip"
+cmp "$msi" "$second/$msi" || {
+    for build in first second; do
+        [[ $build == first ]] && from=. || from=$second
+        msiinfo suminfo "$from/$msi"
+        mkdir "$packages_scratch/msi-$build"
+        msidump -t -s -d "$packages_scratch/msi-$build" "$from/$msi"
+    done
+    diff -r "$packages_scratch/msi-first" "$packages_scratch/msi-second"
+    exit 1
+}
+echo "both builds gave the same $deb, $zip and $msi"
 rm -rf "$packages_scratch"
