@@ -327,4 +327,25 @@ std::optional<bool> writeToConsoleWindow(std::string_view text) {
            written == wide.size();
 }
 
+ConsoleSharing examineConsole() {
+    DWORD processes[2]; // the count is what matters; a longer list is counted all the same
+    DWORD mode = 0;
+    return {::GetConsoleProcessList(processes, 2),
+            ::GetConsoleMode(::GetStdHandle(STD_INPUT_HANDLE), &mode) != 0,
+            ::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0};
+}
+
+void waitForEnterOnConsole() {
+    // Through the wide-character interface, whatever keys are typed; a console in its usual line
+    // mode returns once Enter is pressed, with the line and its end.
+    const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+    wchar_t typed[64];
+    DWORD count = 0;
+    while (::ReadConsoleW(input, typed, 64, &count, nullptr) && count > 0) {
+        if (std::wstring_view(typed, count).find_first_of(L"\r\n") != std::wstring_view::npos) {
+            return;
+        }
+    }
+}
+
 } // namespace talverin
