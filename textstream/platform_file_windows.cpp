@@ -25,6 +25,12 @@ namespace {
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 // ReadFile and WriteFile take a 32-bit count; larger requests go in pieces.
 constexpr std::size_t kLargestTransfer = std::size_t{1} << 30;
+// Another program that holds a file open without sharing it (the points file open in a
+// spreadsheet, a virus scanner or an indexer looking at a file just written) makes a move onto that
+// file, or of it, fail for as long as it holds it, which is often only a moment. Such a move is
+// tried again after each of these growing pauses, in milliseconds: about a second in all, as Git
+// for Windows does for its renames.
+constexpr DWORD kPausesWhileHeld[] = {10, 20, 40, 80, 160, 320, 400};
 // Paths this long or longer are opened in their \\?\ form (a folder's path must leave room for a
 // short file name below MAX_PATH).
 constexpr DWORD kLongPath = MAX_PATH - 12;
@@ -66,6 +72,28 @@ std::wstring wideName(const std::string& name) {
         return LR"(\\?\UNC\)" + full.substr(2); // \\server\share\...
     }
     return LR"(\\?\)" + full;
+}
+
+// What the system reports while another program holds a file open without sharing it.
+bool isHeldElsewhere(DWORD error) {
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED;
+}
+
+// MoveFileExW, tried again while another program holds either file; GetLastError then tells why the
+// last try failed.
+bool moveFile(const std::string& from, const std::string& to, DWORD flags) {
+    const std::wstring source = wideName(from);
+    const std::wstring target = wideName(to);
+    for (const DWORD pause : kPausesWhileHeld) {
+        if (::MoveFileExW(source.c_str(), target.c_str(), flags)) {
+            return true;
+        }
+        if (!isHeldElsewhere(::GetLastError())) {
+            return false;
+        }
+        ::Sleep(pause);
+    }
+    return ::MoveFileExW(source.c_str(), target.c_str(), flags) != 0;
 }
 
 HANDLE openHandle(const std::string& name, DWORD access, DWORD disposition, DWORD flags) {
@@ -254,11 +282,13 @@ OutputTarget examineOutput(const std::string& name) {
     if (!isPlainFile(entry.get())) {
         return {name, OutputTarget::State::NotAFile};
     }
-    // Whether the user may write it: the read-only attribute, the file's access rules, or another
-    // program holding it open without sharing it.
+    // Whether the user may write it: the read-only attribute or the file's access rules. Another
+    // program that holds it open without sharing it may let it go before the output is finished,
+    // and replaceFile waits a moment for that.
     ScopedHandle writable(openHandle(name, GENERIC_WRITE, OPEN_EXISTING, 0));
-    return {name, writable.isOpen() ? OutputTarget::State::WritableFile
-                                    : OutputTarget::State::ReadOnlyFile};
+    const bool held = !writable.isOpen() && ::GetLastError() == ERROR_SHARING_VIOLATION;
+    return {name, writable.isOpen() || held ? OutputTarget::State::WritableFile
+                                            : OutputTarget::State::ReadOnlyFile};
 }
 
 bool entryExists(const std::string& name) {
@@ -270,11 +300,11 @@ std::optional<FileHandle> openUnnamedFile(const std::string&) {
 }
 
 bool replaceFile(const std::string& from, const std::string& to) {
-    return ::MoveFileExW(wideName(from).c_str(), wideName(to).c_str(), MOVEFILE_REPLACE_EXISTING);
+    return moveFile(from, to, MOVEFILE_REPLACE_EXISTING);
 }
 
 PlaceOutcome placeWithoutReplacing(const std::string& from, const std::string& to) {
-    if (::MoveFileExW(wideName(from).c_str(), wideName(to).c_str(), 0)) {
+    if (moveFile(from, to, 0)) {
         return PlaceOutcome::Placed;
     }
     const DWORD error = ::GetLastError();
