@@ -6,6 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <chrono>
+#include <thread>
+#endif
+
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -116,6 +127,33 @@ TEST(OutputFile, ReportsAnOutputThatCannotBeOpened) {
         CreateOutcome::Failed);
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"taken.pts"});
 }
+
+#ifdef _WIN32
+// A virus scanner or an indexer opens a file just written, sharing reading and writing but not
+// its removal or renaming, and lets it go a moment later: the finished output waits for it.
+TEST(OutputFile, TakesItsNameOnceAScannerLetsGoOfIt) {
+    ScratchFolder folder;
+    for (const Placing placing : {Placing::Replace, Placing::NeverReplace}) {
+        folder.clear();
+        OutputFile output = openedFor(utf8Text(folder / "new.res"), placing);
+        output.writer().write("restart file");
+        const std::vector<std::string> temporary = folder.entries();
+        ASSERT_EQ(temporary.size(), 1u);
+        const HANDLE scanner =
+            ::CreateFileW((folder / temporary[0]).c_str(), GENERIC_READ,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(scanner, INVALID_HANDLE_VALUE);
+        std::thread lettingGo([scanner] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            ::CloseHandle(scanner);
+        });
+        EXPECT_EQ(output.commit(), OutputFile::Commit::Done);
+        lettingGo.join();
+        EXPECT_EQ(folder.entries(), std::vector<std::string>{"new.res"});
+        EXPECT_EQ(readFileBytes(folder / "new.res"), "restart file");
+    }
+}
+#endif
 
 } // namespace
 } // namespace talverin
