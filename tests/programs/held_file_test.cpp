@@ -66,7 +66,8 @@ TEST_F(HeldPointsFile, IsReplacedOnceLetGoWithinAMoment) {
 }
 
 TEST_F(HeldPointsFile, KeepsTheOldFileWhenHeldLonger) {
-    const ProgramRun run = convertWhileHeld({"5000"});
+    // Held until three seconds after norite's temporary file appears, well past that moment.
+    const ProgramRun run = convertWhileHeld({"3000", utf8Text(folder / ".block1.pts.*.tmp")});
     EXPECT_EQ(run.output, nativeText("\n" + progress("block1.grc", "block1.pts") +
                                      "Error, can not write the block1.pts pts file, aborting\n"));
     EXPECT_EQ(run.exitStatus, 1);

@@ -89,7 +89,7 @@ protected:
             deep /= "folder_" + std::to_string(level) + "_with_a_name_of_forty_characters";
         }
         fs::create_directories(folder.path() / deep);
-        fs::create_directories(folder.path() / "short");
+        fs::create_directories(folder.path() / shallow);
         ASSERT_GT(deep.native().size(), 260u);
         ASSERT_GT((folder.path() / deep).native().size(), 300u);
     }
