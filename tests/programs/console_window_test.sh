@@ -14,8 +14,10 @@ trap 'exec 3>&-; rm -rf "$scratch"' EXIT
 prompt='Press Enter to close this window.'
 : >"$scratch/empty"
 
+session=
 fail() {
     echo "FAILED: $*" >&2
+    [ -z "$session" ] || kill "$session" 2>/dev/null || true
     exit 1
 }
 
@@ -56,6 +58,7 @@ waits_for_enter() {
     printf '\r' >&3
     status=0
     wait "$session" || status=$?
+    session=
     exec 3>&-
     [ "$status" -eq "$expected" ] || fail "status $status after Enter, not $expected: $*"
     # The prompt is the last thing written.
