@@ -27,9 +27,9 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 constexpr std::size_t kLargestTransfer = std::size_t{1} << 30;
 // Another program that holds a file open without sharing it (the points file open in a
 // spreadsheet, a virus scanner or an indexer looking at a file just written) makes a move onto that
-// file, or of it, fail for as long as it holds it, which is often only a moment. Such a move is
-// tried again after each of these growing pauses, in milliseconds: about a second in all, as Git
-// for Windows does for its renames.
+// file, or its move or removal, fail for as long as it holds it, which is often only a moment. Each
+// is tried again after each of these growing pauses, in milliseconds: about a second in all, as
+// Git for Windows does for its renames.
 constexpr DWORD kPausesWhileHeld[] = {10, 20, 40, 80, 160, 320, 400};
 // Paths this long or longer are opened in their \\?\ form (a folder's path must leave room for a
 // short file name below MAX_PATH).
@@ -79,13 +79,13 @@ bool isHeldElsewhere(DWORD error) {
     return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED;
 }
 
-// MoveFileExW, tried again while another program holds either file; GetLastError then tells why the
-// last try failed.
-bool moveFile(const std::string& from, const std::string& to, DWORD flags) {
-    const std::wstring source = wideName(from);
-    const std::wstring target = wideName(to);
+// Runs `attempt`, a system call that tells why it failed through GetLastError, and runs it again
+// after each pause while another program holds the file; GetLastError then tells why the last try
+// failed.
+template <typename Attempt>
+bool tryWhileHeld(Attempt attempt) {
     for (const DWORD pause : kPausesWhileHeld) {
-        if (::MoveFileExW(source.c_str(), target.c_str(), flags)) {
+        if (attempt()) {
             return true;
         }
         if (!isHeldElsewhere(::GetLastError())) {
@@ -93,7 +93,13 @@ bool moveFile(const std::string& from, const std::string& to, DWORD flags) {
         }
         ::Sleep(pause);
     }
-    return ::MoveFileExW(source.c_str(), target.c_str(), flags) != 0;
+    return attempt();
+}
+
+bool moveFile(const std::string& from, const std::string& to, DWORD flags) {
+    const std::wstring source = wideName(from);
+    const std::wstring target = wideName(to);
+    return tryWhileHeld([&] { return ::MoveFileExW(source.c_str(), target.c_str(), flags) != 0; });
 }
 
 HANDLE openHandle(const std::string& name, DWORD access, DWORD disposition, DWORD flags) {
@@ -313,7 +319,8 @@ PlaceOutcome placeWithoutReplacing(const std::string& from, const std::string& t
 }
 
 void removeFile(const std::string& name) {
-    ::DeleteFileW(wideName(name).c_str());
+    const std::wstring file = wideName(name);
+    tryWhileHeld([&] { return ::DeleteFileW(file.c_str()) != 0; });
 }
 
 InterruptsHeld::InterruptsHeld() {

@@ -130,27 +130,49 @@ TEST(OutputFile, ReportsAnOutputThatCannotBeOpened) {
 
 #ifdef _WIN32
 // A virus scanner or an indexer opens a file just written, sharing reading and writing but not
-// its removal or renaming, and lets it go a moment later: the finished output waits for it.
+// its removal or renaming, and lets it go `heldFor` later. Commits the output meanwhile.
+OutputFile::Commit commitWhileScanned(const ScratchFolder& folder, OutputFile& output,
+                                      std::chrono::milliseconds heldFor) {
+    const std::vector<std::string> temporary = folder.entries();
+    EXPECT_EQ(temporary.size(), 1u);
+    const HANDLE scanner =
+        ::CreateFileW((folder / temporary.at(0)).c_str(), GENERIC_READ,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(scanner, INVALID_HANDLE_VALUE);
+    std::thread lettingGo([scanner, heldFor] {
+        std::this_thread::sleep_for(heldFor);
+        ::CloseHandle(scanner);
+    });
+    const OutputFile::Commit committed = output.commit();
+    lettingGo.join();
+    return committed;
+}
+
+// Let go within the moment that the output waits for it, the file takes its name.
 TEST(OutputFile, TakesItsNameOnceAScannerLetsGoOfIt) {
     ScratchFolder folder;
     for (const Placing placing : {Placing::Replace, Placing::NeverReplace}) {
         folder.clear();
         OutputFile output = openedFor(utf8Text(folder / "new.res"), placing);
         output.writer().write("restart file");
-        const std::vector<std::string> temporary = folder.entries();
-        ASSERT_EQ(temporary.size(), 1u);
-        const HANDLE scanner =
-            ::CreateFileW((folder / temporary[0]).c_str(), GENERIC_READ,
-                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-        ASSERT_NE(scanner, INVALID_HANDLE_VALUE);
-        std::thread lettingGo([scanner] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            ::CloseHandle(scanner);
-        });
-        EXPECT_EQ(output.commit(), OutputFile::Commit::Done);
-        lettingGo.join();
+        EXPECT_EQ(commitWhileScanned(folder, output, std::chrono::milliseconds(300)),
+                  OutputFile::Commit::Done);
         EXPECT_EQ(folder.entries(), std::vector<std::string>{"new.res"});
         EXPECT_EQ(readFileBytes(folder / "new.res"), "restart file");
+    }
+}
+
+// Held past that moment (about a second), the output fails; the temporary file is removed once
+// the scanner lets go of it within the moment that its removal waits.
+TEST(OutputFile, FailsCleanlyWhenAScannerHoldsItLonger) {
+    ScratchFolder folder;
+    for (const Placing placing : {Placing::Replace, Placing::NeverReplace}) {
+        folder.clear();
+        OutputFile output = openedFor(utf8Text(folder / "new.res"), placing);
+        output.writer().write("restart file");
+        EXPECT_EQ(commitWhileScanned(folder, output, std::chrono::milliseconds(1500)),
+                  OutputFile::Commit::Failed);
+        EXPECT_EQ(folder.entries(), std::vector<std::string>{});
     }
 }
 #endif
