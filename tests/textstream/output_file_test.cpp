@@ -148,31 +148,32 @@ OutputFile::Commit commitWhileScanned(const ScratchFolder& folder, OutputFile& o
     return committed;
 }
 
-// Let go within the moment that the output waits for it, the file takes its name.
-TEST(OutputFile, TakesItsNameOnceAScannerLetsGoOfIt) {
+// Let go within the moment that the output waits for it, the file takes its name. Held past that
+// moment (about a second), the output fails, and the temporary file is removed once the scanner
+// lets go of it within the moment that its removal waits.
+TEST(OutputFile, WaitsAMomentForAScannerToLetGo) {
+    struct Case {
+        std::chrono::milliseconds heldFor;
+        OutputFile::Commit committed;
+        std::vector<std::string> left;
+    };
+    const Case cases[] = {
+        {std::chrono::milliseconds(300), OutputFile::Commit::Done, {"new.res"}},
+        {std::chrono::milliseconds(1500), OutputFile::Commit::Failed, {}},
+    };
     ScratchFolder folder;
-    for (const Placing placing : {Placing::Replace, Placing::NeverReplace}) {
-        folder.clear();
-        OutputFile output = openedFor(utf8Text(folder / "new.res"), placing);
-        output.writer().write("restart file");
-        EXPECT_EQ(commitWhileScanned(folder, output, std::chrono::milliseconds(300)),
-                  OutputFile::Commit::Done);
-        EXPECT_EQ(folder.entries(), std::vector<std::string>{"new.res"});
-        EXPECT_EQ(readFileBytes(folder / "new.res"), "restart file");
-    }
-}
-
-// Held past that moment (about a second), the output fails; the temporary file is removed once
-// the scanner lets go of it within the moment that its removal waits.
-TEST(OutputFile, FailsCleanlyWhenAScannerHoldsItLonger) {
-    ScratchFolder folder;
-    for (const Placing placing : {Placing::Replace, Placing::NeverReplace}) {
-        folder.clear();
-        OutputFile output = openedFor(utf8Text(folder / "new.res"), placing);
-        output.writer().write("restart file");
-        EXPECT_EQ(commitWhileScanned(folder, output, std::chrono::milliseconds(1500)),
-                  OutputFile::Commit::Failed);
-        EXPECT_EQ(folder.entries(), std::vector<std::string>{});
+    for (const Case& entry : cases) {
+        for (const Placing placing : {Placing::Replace, Placing::NeverReplace}) {
+            SCOPED_TRACE(entry.heldFor.count());
+            folder.clear();
+            OutputFile output = openedFor(utf8Text(folder / "new.res"), placing);
+            output.writer().write("restart file");
+            EXPECT_EQ(commitWhileScanned(folder, output, entry.heldFor), entry.committed);
+            EXPECT_EQ(folder.entries(), entry.left);
+            if (entry.committed == OutputFile::Commit::Done) {
+                EXPECT_EQ(readFileBytes(folder / "new.res"), "restart file");
+            }
+        }
     }
 }
 #endif
