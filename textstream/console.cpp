@@ -46,8 +46,16 @@ void printVersion(std::string_view programName) {
     printText("\n");
 }
 
+bool waitsForEnterAtEnd(const ConsoleSharing& console) {
+    return console.attachedProcesses == 1 && console.inputIsConsole && console.outputIsConsole;
+}
+
 int finishProcess(ExitStatus status) {
     bool outputLost = std::fflush(stdout) != 0 || std::ferror(stdout) != 0 || consoleWindowFailed;
+    if (waitsForEnterAtEnd(examineConsole())) {
+        printText(kPressEnterLine);
+        waitForEnterOnConsole();
+    }
     if (outputLost && status == ExitStatus::Success) {
         return static_cast<int>(ExitStatus::FileFailure);
     }

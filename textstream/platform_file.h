@@ -155,4 +155,18 @@ void forgetRemovalOnInterrupt();
 // bytes then go through the C library's standard output unchanged.
 std::optional<bool> writeToConsoleWindow(std::string_view text);
 
+// Who shares the program's console, as the system reports it (Windows): the number of processes
+// attached to it, this one included (0 for none), and whether standard input and standard output
+// are that console. On POSIX a terminal always belongs to the shell that started the program, and
+// this reports no console at all.
+struct ConsoleSharing {
+    unsigned long attachedProcesses = 0;
+    bool inputIsConsole = false;
+    bool outputIsConsole = false;
+};
+ConsoleSharing examineConsole();
+
+// Waits until the Enter key is pressed on the console that is standard input (or the input ends).
+void waitForEnterOnConsole();
+
 } // namespace talverin

@@ -328,4 +328,12 @@ std::optional<bool> writeToConsoleWindow(std::string_view) {
     return std::nullopt; // a terminal takes the bytes as they are
 }
 
+ConsoleSharing examineConsole() {
+    return {}; // a terminal outlives the program: nothing to keep open
+}
+
+void waitForEnterOnConsole() {
+    // Never reached: examineConsole reports no console, so nothing waits.
+}
+
 } // namespace talverin

@@ -25,6 +25,12 @@ namespace {
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 // ReadFile and WriteFile take a 32-bit count; larger requests go in pieces.
 constexpr std::size_t kLargestTransfer = std::size_t{1} << 30;
+// Another program that holds a file open without sharing it (the points file open in a
+// spreadsheet, a virus scanner or an indexer looking at a file just written) makes a move onto that
+// file, or its move or removal, fail for as long as it holds it, which is often only a moment. Each
+// is tried again after each of these growing pauses, in milliseconds: about a second in all, as
+// Git for Windows does for its renames.
+constexpr DWORD kPausesWhileHeld[] = {10, 20, 40, 80, 160, 320, 400};
 // Paths this long or longer are opened in their \\?\ form (a folder's path must leave room for a
 // short file name below MAX_PATH).
 constexpr DWORD kLongPath = MAX_PATH - 12;
@@ -66,6 +72,34 @@ std::wstring wideName(const std::string& name) {
         return LR"(\\?\UNC\)" + full.substr(2); // \\server\share\...
     }
     return LR"(\\?\)" + full;
+}
+
+// What the system reports while another program holds a file open without sharing it.
+bool isHeldElsewhere(DWORD error) {
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED;
+}
+
+// Runs `attempt`, a system call that tells why it failed through GetLastError, and runs it again
+// after each pause while another program holds the file; GetLastError then tells why the last try
+// failed.
+template <typename Attempt>
+bool tryWhileHeld(Attempt attempt) {
+    for (const DWORD pause : kPausesWhileHeld) {
+        if (attempt()) {
+            return true;
+        }
+        if (!isHeldElsewhere(::GetLastError())) {
+            return false;
+        }
+        ::Sleep(pause);
+    }
+    return attempt();
+}
+
+bool moveFile(const std::string& from, const std::string& to, DWORD flags) {
+    const std::wstring source = wideName(from);
+    const std::wstring target = wideName(to);
+    return tryWhileHeld([&] { return ::MoveFileExW(source.c_str(), target.c_str(), flags) != 0; });
 }
 
 HANDLE openHandle(const std::string& name, DWORD access, DWORD disposition, DWORD flags) {
@@ -254,11 +288,13 @@ OutputTarget examineOutput(const std::string& name) {
     if (!isPlainFile(entry.get())) {
         return {name, OutputTarget::State::NotAFile};
     }
-    // Whether the user may write it: the read-only attribute, the file's access rules, or another
-    // program holding it open without sharing it.
+    // Whether the user may write it: the read-only attribute or the file's access rules. Another
+    // program that holds it open without sharing it may let it go before the output is finished,
+    // and replaceFile waits a moment for that.
     ScopedHandle writable(openHandle(name, GENERIC_WRITE, OPEN_EXISTING, 0));
-    return {name, writable.isOpen() ? OutputTarget::State::WritableFile
-                                    : OutputTarget::State::ReadOnlyFile};
+    const bool held = !writable.isOpen() && ::GetLastError() == ERROR_SHARING_VIOLATION;
+    return {name, writable.isOpen() || held ? OutputTarget::State::WritableFile
+                                            : OutputTarget::State::ReadOnlyFile};
 }
 
 bool entryExists(const std::string& name) {
@@ -270,11 +306,11 @@ std::optional<FileHandle> openUnnamedFile(const std::string&) {
 }
 
 bool replaceFile(const std::string& from, const std::string& to) {
-    return ::MoveFileExW(wideName(from).c_str(), wideName(to).c_str(), MOVEFILE_REPLACE_EXISTING);
+    return moveFile(from, to, MOVEFILE_REPLACE_EXISTING);
 }
 
 PlaceOutcome placeWithoutReplacing(const std::string& from, const std::string& to) {
-    if (::MoveFileExW(wideName(from).c_str(), wideName(to).c_str(), 0)) {
+    if (moveFile(from, to, 0)) {
         return PlaceOutcome::Placed;
     }
     const DWORD error = ::GetLastError();
@@ -283,7 +319,8 @@ PlaceOutcome placeWithoutReplacing(const std::string& from, const std::string& t
 }
 
 void removeFile(const std::string& name) {
-    ::DeleteFileW(wideName(name).c_str());
+    const std::wstring file = wideName(name);
+    tryWhileHeld([&] { return ::DeleteFileW(file.c_str()) != 0; });
 }
 
 InterruptsHeld::InterruptsHeld() {
@@ -325,6 +362,27 @@ std::optional<bool> writeToConsoleWindow(std::string_view text) {
     return ::WriteConsoleW(console, wide.data(), static_cast<DWORD>(wide.size()), &written,
                            nullptr) &&
            written == wide.size();
+}
+
+ConsoleSharing examineConsole() {
+    DWORD processes[2]; // the count is what matters; a longer list is counted all the same
+    DWORD mode = 0;
+    return {::GetConsoleProcessList(processes, 2),
+            ::GetConsoleMode(::GetStdHandle(STD_INPUT_HANDLE), &mode) != 0,
+            ::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0};
+}
+
+void waitForEnterOnConsole() {
+    // Through the wide-character interface, whatever keys are typed; a console in its usual line
+    // mode returns once Enter is pressed, with the line and its end.
+    const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+    wchar_t typed[64];
+    DWORD count = 0;
+    while (::ReadConsoleW(input, typed, 64, &count, nullptr) && count > 0) {
+        if (std::wstring_view(typed, count).find_first_of(L"\r\n") != std::wstring_view::npos) {
+            return;
+        }
+    }
 }
 
 } // namespace talverin

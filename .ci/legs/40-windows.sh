@@ -57,7 +57,9 @@ sed 's/$/\r/' "$scratch/linux/Grube_Süd.pts" | cmp - "$scratch/windows/Grube_S�
 echo "the Windows program wrote the same points as the Linux one, with CR LF line ends"
 
 echo "-- In a console window (a terminal that Wine turns into one), names beyond ASCII show as typed"
-(cd "$scratch/windows" && script -qc "wine $scratch/talverin-tools-*-windows-x86_64/bin/norite.exe Grube_Süd console" /dev/null) </dev/null |
+# Started from cmd, which shares its console, as from a Command Prompt: no Enter is asked for at the
+# end (that is tested by console_window_waits_for_enter).
+(cd "$scratch/windows" && script -qc "wine cmd /c $scratch/talverin-tools-*-windows-x86_64/bin/norite.exe Grube_Süd console" /dev/null) </dev/null |
     sed 's/\x1b\[[?0-9;]*[a-zA-Z]//g' | tee "$scratch/console.out"
 grep -q 'Grube_Süd\.grc' "$scratch/console.out"
 

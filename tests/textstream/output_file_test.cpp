@@ -6,6 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <chrono>
+#include <thread>
+#endif
+
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -116,6 +127,56 @@ TEST(OutputFile, ReportsAnOutputThatCannotBeOpened) {
         CreateOutcome::Failed);
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"taken.pts"});
 }
+
+#ifdef _WIN32
+// A virus scanner or an indexer opens a file just written, sharing reading and writing but not
+// its removal or renaming, and lets it go `heldFor` later. Commits the output meanwhile.
+OutputFile::Commit commitWhileScanned(const ScratchFolder& folder, OutputFile& output,
+                                      std::chrono::milliseconds heldFor) {
+    const std::vector<std::string> temporary = folder.entries();
+    EXPECT_EQ(temporary.size(), 1u);
+    const HANDLE scanner =
+        ::CreateFileW((folder / temporary.at(0)).c_str(), GENERIC_READ,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(scanner, INVALID_HANDLE_VALUE);
+    std::thread lettingGo([scanner, heldFor] {
+        std::this_thread::sleep_for(heldFor);
+        ::CloseHandle(scanner);
+    });
+    const OutputFile::Commit committed = output.commit();
+    lettingGo.join();
+    return committed;
+}
+
+// Let go within the moment that the output waits for it, the file takes its name. Held past that
+// moment (about a second), the output fails, and the temporary file is removed once the scanner
+// lets go of it within the moment that its removal waits.
+TEST(OutputFile, WaitsAMomentForAScannerToLetGo) {
+    struct Case {
+        std::chrono::milliseconds heldFor;
+        OutputFile::Commit committed;
+        std::vector<std::string> left;
+    };
+    const Case cases[] = {
+        {std::chrono::milliseconds(300), OutputFile::Commit::Done, {"new.res"}},
+        {std::chrono::milliseconds(1500), OutputFile::Commit::Failed, {}},
+    };
+    ScratchFolder folder;
+    for (const Case& entry : cases) {
+        for (const Placing placing : {Placing::Replace, Placing::NeverReplace}) {
+            SCOPED_TRACE(entry.heldFor.count());
+            folder.clear();
+            OutputFile output = openedFor(utf8Text(folder / "new.res"), placing);
+            output.writer().write("restart file");
+            EXPECT_EQ(commitWhileScanned(folder, output, entry.heldFor), entry.committed);
+            EXPECT_EQ(folder.entries(), entry.left);
+            if (entry.committed == OutputFile::Commit::Done) {
+                EXPECT_EQ(readFileBytes(folder / "new.res"), "restart file");
+            }
+        }
+    }
+}
+#endif
 
 } // namespace
 } // namespace talverin
