@@ -1,4 +1,4 @@
-#include "textstream/run_stop_search.h"
+#include "restart/run_stop_search.h"
 
 #ifdef TALVERIN_AVX2_SEARCH
 #include <immintrin.h>
