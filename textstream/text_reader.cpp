@@ -12,7 +12,6 @@ namespace talverin {
 namespace {
 
 // The line-end search may load a step's bytes past the data, which end at the buffer's end.
-static_assert(kLineFeedStride - 1 <= TextReader::kLoadRoom, "the search's loads stay in the room");
 static_assert(kLineEndRunStride - 1 <= TextReader::kLoadRoom, "the run's loads stay in the room");
 static_assert(kLineFeedPiece - 1 <= TextReader::kLoadRoom, "the finder's loads stay in the room");
 
@@ -60,7 +59,7 @@ void TextReader::passEmptyLines() {
         // The run stops at a line's first character, or at the data's end; a CR as the last byte
         // read may yet be followed by an LF.
         const auto left = dataEnd_ - current_;
-        const bool crHeldBack = left == 1 && *current_ == '\r';
+        const bool crHeldBack = left == 1 && endsInCarriageReturn(current_, dataEnd_);
         if ((left != 0 && !crHeldBack) || !refill()) {
             return;
         }
@@ -171,17 +170,16 @@ bool TextReader::passByteOrderMark() {
 // Sets segmentEnd_ to the next line end at hand, or to the end of the data. A CR as the last byte
 // read is held back until the next byte shows whether it starts a CR LF line end.
 void TextReader::findSegment() {
-    if (const char* found = lineFeeds_.next(current_, dataEnd_)) {
-        char* lineFeed = current_ + (found - current_);
-        bool crBefore = lineFeed > current_ && lineFeed[-1] == '\r';
-        segmentEnd_ = crBefore ? lineFeed - 1 : lineFeed;
-        lineEndLength_ = crBefore ? 2 : 1;
+    if (const char* lineFeed = lineFeeds_.next(current_, dataEnd_)) {
+        const EndedLine ended = lineEndedAt(current_, lineFeed);
+        segmentEnd_ = current_ + ended.line.size();
+        lineEndLength_ = ended.lineEndLength;
         segmentEndsLine_ = true;
         return;
     }
     segmentEnd_ = dataEnd_;
     segmentEndsLine_ = false;
-    if (!inputEnded_ && segmentEnd_ > current_ && segmentEnd_[-1] == '\r') {
+    if (!inputEnded_ && endsInCarriageReturn(current_, segmentEnd_)) {
         --segmentEnd_;
     }
 }

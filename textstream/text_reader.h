@@ -7,6 +7,7 @@
 #include "numbers/char_source.h"
 #include "textstream/line_feed_search.h"
 #include "textstream/platform_file.h"
+#include "textstream/text_mode.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -172,8 +173,7 @@ public:
         if (lineFeed == nullptr) {
             return false;
         }
-        const bool crBefore = lineFeed != current_ && lineFeed[-1] == '\r';
-        line = {current_, static_cast<std::size_t>(lineFeed - current_) - crBefore};
+        line = lineEndedAt(current_, lineFeed).line;
         current_ = lineFeed + 1;
         return true;
     }
