@@ -49,7 +49,7 @@ struct RunEnd {
 // whether `from` starts a line. A CR right before `end` may yet begin a CR LF line end: it is left
 // for the next bytes to decide unless they are the `last`.
 RunEnd writeDataBytes(const char* from, const char* end, bool lineBegins, bool last,
-                      TextWriter& out) {
+                      RunStopSearch findRunStop, TextWriter& out) {
     const char* const start = from;
     if (!last && endsInCarriageReturn(from, end)) {
         --end;
@@ -60,12 +60,12 @@ RunEnd writeDataBytes(const char* from, const char* end, bool lineBegins, bool l
             break;
         }
         if (*at == kCtrlZ) {
-            out.writeRun({from, static_cast<std::size_t>(at - from)});
+            out.writeRun({from, static_cast<std::size_t>(at - from)}, true);
             return {at, true};
         }
         if (*at == kCommentMark) {
             if (at == start ? lineBegins : at[-1] == '\n') {
-                out.writeRun({from, static_cast<std::size_t>(at - from)});
+                out.writeRun({from, static_cast<std::size_t>(at - from)}, true);
                 return {at, true};
             }
             continue;
@@ -82,7 +82,7 @@ RunEnd writeDataBytes(const char* from, const char* end, bool lineBegins, bool l
         }
         at = lineFeed;
     }
-    out.writeRun({from, static_cast<std::size_t>(end - from)});
+    out.writeRun({from, static_cast<std::size_t>(end - from)}, last);
     return {end, false};
 }
 
@@ -92,13 +92,14 @@ RunEnd writeDataBytes(const char* from, const char* end, bool lineBegins, bool l
 // read is sized so that the run it brings fills the writer's buffer, and so goes to the file
 // without a copy.
 void copyDataLines(TextReader& in, TextWriter& out) {
-    in.leaveCtrlZToCaller(); // one of the bytes findRunStop stops at
+    in.leaveCtrlZToCaller(); // one of the bytes the search stops at
+    const RunStopSearch findRunStop = chosenRunStopSearch();
     bool lineBegins = false;
     bool last = false;
     while (!out.failed()) {
         const std::string_view bytes = in.bytesAtHand();
-        const RunEnd run =
-            writeDataBytes(bytes.data(), bytes.data() + bytes.size(), lineBegins, last, out);
+        const RunEnd run = writeDataBytes(bytes.data(), bytes.data() + bytes.size(), lineBegins,
+                                          last, findRunStop, out);
         const auto taken = static_cast<std::size_t>(run.end - bytes.data());
         if (taken != 0) {
             lineBegins = bytes[taken - 1] == '\n';

@@ -70,7 +70,12 @@ inline const char* findRunStopSse2(const char* from, const char* end, char mark)
         }
         return bits;
     };
-    for (const char* step = from; step < end; step += kRunStopStride) {
+    // Where lines are short the next stop is often near: one load finds it.
+    if (const auto near = static_cast<unsigned>(_mm_movemask_epi8(stopsAt(from))); near != 0) {
+        const char* found = from + std::countr_zero(near);
+        return found < end ? found : end;
+    }
+    for (const char* step = from + kLoad; step < end; step += kRunStopStride) {
         __m128i flags[8];
         __m128i any = _mm_setzero_si128();
         for (std::size_t i = 0; i < 8; ++i) {
@@ -96,8 +101,11 @@ const char* findRunStopAvx2(const char* from, const char* end, char mark);
 bool avx2Available();
 #endif
 
-// The first byte from `from` on, before `end`, that may end a run of lines (isRunStop), or `end`.
-// May load up to kRunStopStride - 1 bytes past `end`.
-const char* findRunStop(const char* from, const char* end, char mark);
+// A search for the first byte from `from` on, before `end`, that may end a run of lines
+// (isRunStop), or `end`. It may load up to kRunStopStride - 1 bytes past `end`.
+using RunStopSearch = const char* (*)(const char* from, const char* end, char mark);
+
+// The search that suits this processor best, chosen once.
+RunStopSearch chosenRunStopSearch();
 
 } // namespace talverin

@@ -21,15 +21,12 @@ void TextWriter::writeSlow(std::string_view text) {
     }
 }
 
-void TextWriter::writeRun(std::string_view text) {
+void TextWriter::writeRunDirectly(std::string_view text, bool last) {
     const std::size_t room = roomInBuffer();
-    if (text.size() < room) {
-        write(text);
-        return;
-    }
     const std::string_view held(buffer_.get(), static_cast<std::size_t>(next_ - buffer_.get()));
     const std::size_t bufferSize = held.size() + room;
-    const std::size_t direct = room + (text.size() - room) / bufferSize * bufferSize;
+    const std::size_t direct =
+        last ? text.size() : room + (text.size() - room) / bufferSize * bufferSize;
     if (!failed_) {
         failed_ = !file_.writeAll(held, text.substr(0, direct));
     }

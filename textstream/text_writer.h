@@ -29,8 +29,15 @@ public:
     // Writes `text` unchanged. Each write that reaches the file fills the buffer's span of it: the
     // file is written in buffer-sized pieces at multiples of the buffer size, which the system
     // takes faster than pieces at other places. A run that fills the buffer's span goes to the file
-    // along with what the buffer holds, straight from `text`, without a copy.
-    void writeRun(std::string_view text);
+    // along with what the buffer holds, straight from `text`, without a copy; so does the `last`
+    // run, after which nothing more is written.
+    void writeRun(std::string_view text, bool last = false) {
+        if (text.size() < roomInBuffer() && !last) {
+            next_ = std::copy(text.begin(), text.end(), next_);
+        } else {
+            writeRunDirectly(text, last);
+        }
+    }
 
     // How many bytes fill the buffer's span of the file: a run of that many (or a multiple of the
     // buffer size more) is written without a copy.
@@ -72,6 +79,7 @@ private:
         return std::copy(kNativeLineEnd.begin(), kNativeLineEnd.end(), out);
     }
     void writeSlow(std::string_view text);
+    void writeRunDirectly(std::string_view text, bool last);
     void flush();
 
     FileHandle file_;

@@ -9,11 +9,12 @@
 namespace talverin {
 namespace {
 
-using Search = const char* (*)(const char*, const char*, char);
+using Search = RunStopSearch;
 
 // The searches that this build holds, each checked against the byte-by-byte reference.
 std::vector<std::pair<std::string, Search>> searches() {
-    std::vector<std::pair<std::string, Search>> found = {{"chosen", findRunStop}};
+    std::vector<std::pair<std::string, Search>> found = {{"chosen", chosenRunStopSearch()},
+                                                         {"bytewise", findRunStopBytewise}};
 #ifdef TALVERIN_SSE2
     found.emplace_back("SSE2", findRunStopSse2);
 #endif
