@@ -13,6 +13,9 @@ namespace {
 
 constexpr char kCommentMark = '*';
 
+// The search may load a step's bytes past the data, which end at most at the block's end.
+static_assert(kRunStopStride - 1 <= TextReader::kLoadRoom, "the search's loads stay in the room");
+
 // The head of bemsolver's table of nodal results, one entry per line, without line ends.
 constexpr std::array<std::string_view, 15> kCommentBlock = {
     "*******************************************************************************",
