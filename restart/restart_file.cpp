@@ -73,8 +73,8 @@ RunEnd writeDataBytes(const char* from, const char* end, bool lineBegins, bool l
             }
             continue;
         }
-        const char* lineFeed = *at == '\r' && at + 1 < end && at[1] == '\n' ? at + 1 : at;
-        if (*lineFeed != '\n') {
+        const char* lineFeed = lineFeedOfLineEndAt(at, end);
+        if (lineFeed == nullptr) {
             continue; // a lone CR, or another control character: part of the line
         }
         const EndedLine ended = lineEndedAt(from, lineFeed);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "numbers/sse2.h"
+#include "textstream/text_mode.h"
 
 #include <bit>
 #include <cstddef>
@@ -36,15 +37,10 @@ public:
 // that start there. A CR counts only with the LF right behind it. Byte by byte.
 inline std::size_t portableLineEndRunLength(const char* from, const char* end) {
     const char* at = from;
-    for (;;) {
-        if (at < end && *at == '\n') {
-            at += 1;
-        } else if (end - at >= 2 && at[0] == '\r' && at[1] == '\n') {
-            at += 2;
-        } else {
-            return static_cast<std::size_t>(at - from);
-        }
+    while (const char* lineFeed = lineFeedOfLineEndAt(at, end)) {
+        at = lineFeed + 1;
     }
+    return static_cast<std::size_t>(at - from);
 }
 
 // The bytes in which Sse2LineFeedFinder notes the LFs at a time, and so how far past `end` it may
@@ -147,7 +143,8 @@ inline std::size_t sse2LineEndRunLength(const char* from, const char* end) {
             left >= kLineEndRunStride ? ~std::uint64_t{0} : (std::uint64_t{1} << left) - 1;
         const std::uint64_t lineFeeds = placesOf(step, '\n') & inData;
         const std::uint64_t carriageReturns = placesOf(step, '\r');
-        // A CR in the step's last place has its LF beyond the step: the next step starts at it.
+        // The rule of lineFeedOfLineEndAt for 64 places at once. A CR in the step's last place has
+        // its LF beyond the step: the next step starts at it.
         const std::uint64_t lineEnds = lineFeeds | (carriageReturns & (lineFeeds >> 1));
         const auto run = static_cast<std::size_t>(std::countr_zero(~lineEnds));
         length += run;

@@ -26,6 +26,18 @@ inline EndedLine lineEndedAt(const char* lineStart, const char* lineFeed) {
             std::size_t{1} + crBefore};
 }
 
+// The LF of the line end that begins at `at`, before `end`: `at` itself, or the LF right behind a
+// CR there; null when no line end begins at `at`.
+inline const char* lineFeedOfLineEndAt(const char* at, const char* end) {
+    if (at < end && *at == '\n') {
+        return at;
+    }
+    if (end - at >= 2 && at[0] == '\r' && at[1] == '\n') {
+        return at + 1;
+    }
+    return nullptr;
+}
+
 // True when the bytes from `from` to `end` end with a CR: while more bytes may follow, it may yet
 // turn out to begin a CR LF line end.
 inline bool endsInCarriageReturn(const char* from, const char* end) {
