@@ -3,15 +3,19 @@
 //
 //   bench_read_floor FILE [COPY]
 //
-// Prints the number of line ends. With COPY it also writes each block to that file: the least that
-// a program copying the file must do, which shows how much of the read floor writing leaves.
+// Prints the number of line ends. With COPY it instead writes each block to that file, made anew:
+// the plainest block copy, the least that a program copying the file must do. The blocks are read
+// with read() into one page-aligned buffer and written from it with write(), nothing in between.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr std::size_t kBlockSize = std::size_t{1} << 20;
-char block[kBlockSize];
+constexpr std::size_t kPageSize = 4096;
 
 // Counts in runs of at most 255 bytes with a one-byte counter, which the compiler turns into wide
 // vector compares; a plain std::count widens every byte and is several times slower.
@@ -31,14 +35,16 @@ long long countLineEnds(const char* data, std::size_t size) {
     return total;
 }
 
-std::FILE* openUnbuffered(const char* name, const char* mode) {
-    std::FILE* file = std::fopen(name, mode);
-    if (file == nullptr) {
-        std::fprintf(stderr, "bench_read_floor: cannot open %s\n", name);
-    } else {
-        std::setvbuf(file, nullptr, _IONBF, 0); // each block goes straight to or from `block`
+bool writeAll(int file, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t count = ::write(file, data, size);
+        if (count <= 0) {
+            return false;
+        }
+        data += count;
+        size -= static_cast<std::size_t>(count);
     }
-    return file;
+    return true;
 }
 
 } // namespace
@@ -48,33 +54,45 @@ int main(int argc, char** argv) {
         std::fputs("usage: bench_read_floor FILE [COPY]\n", stderr);
         return 2;
     }
-    std::FILE* file = openUnbuffered(argv[1], "rb");
-    std::FILE* copy = argc == 3 ? openUnbuffered(argv[2], "wb") : nullptr;
-    if (file == nullptr || (argc == 3 && copy == nullptr)) {
+    const int file = ::open(argv[1], O_RDONLY);
+    const int copy = argc == 3 ? ::open(argv[2], O_WRONLY | O_CREAT | O_TRUNC, 0666) : -1;
+    if (file < 0 || (argc == 3 && copy < 0)) {
+        std::fprintf(stderr, "bench_read_floor: cannot open %s\n", argv[file < 0 ? 1 : 2]);
+        return 1;
+    }
+    char* block = static_cast<char*>(std::aligned_alloc(kPageSize, kBlockSize));
+    if (block == nullptr) {
+        std::fputs("bench_read_floor: out of memory\n", stderr);
         return 1;
     }
     long long lineEnds = 0;
     bool failed = false;
     for (;;) {
-        std::size_t count = std::fread(block, 1, kBlockSize, file);
-        lineEnds += countLineEnds(block, count);
-        if (copy != nullptr && std::fwrite(block, 1, count, copy) != count) {
-            failed = true;
+        const ssize_t count = ::read(file, block, kBlockSize);
+        if (count <= 0) {
+            failed = count < 0;
             break;
         }
-        if (count < kBlockSize) {
-            break;
+        const auto size = static_cast<std::size_t>(count);
+        if (copy >= 0) {
+            failed = !writeAll(copy, block, size);
+            if (failed) {
+                break;
+            }
+        } else {
+            lineEnds += countLineEnds(block, size);
         }
     }
-    failed = failed || std::ferror(file) != 0;
-    std::fclose(file);
-    if (copy != nullptr) {
-        failed = std::fclose(copy) != 0 || failed;
+    ::close(file);
+    if (copy >= 0) {
+        failed = ::close(copy) != 0 || failed;
     }
     if (failed) {
         std::fputs("bench_read_floor: cannot read or copy the file\n", stderr);
         return 1;
     }
-    std::printf("%lld\n", lineEnds);
+    if (copy < 0) {
+        std::printf("%lld\n", lineEnds);
+    }
     return 0;
 }

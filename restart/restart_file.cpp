@@ -1,7 +1,9 @@
 #include "restart/restart_file.h"
 
+#include "restart/run_stop_search.h"
 #include "textstream/console.h"
 #include "textstream/finish_output.h"
+#include "textstream/text_mode.h"
 
 #include <array>
 #include <string_view>
@@ -10,6 +12,9 @@ namespace talverin {
 namespace {
 
 constexpr char kCommentMark = '*';
+
+// The search may load a step's bytes past the data, which end at most at the block's end.
+static_assert(kRunStopStride - 1 <= TextReader::kLoadRoom, "the search's loads stay in the room");
 
 // The head of bemsolver's table of nodal results, one entry per line, without line ends.
 constexpr std::array<std::string_view, 15> kCommentBlock = {
@@ -35,25 +40,80 @@ bool atCommentLine(TextReader& in) {
     return in.peek() == kCommentMark;
 }
 
-// Copies the rest of the current line in the runs the reader holds, so a line of any length needs
-// no more memory than the reader's block.
-void copyLine(TextReader& in, TextWriter& out) {
-    for (auto run = in.takeRun(); !run.empty(); run = in.takeRun()) {
-        out.write(run);
+// How far a copy of data lines got through the bytes it looked at, and whether the copy ends there:
+// at a comment line or a Ctrl-Z.
+struct RunEnd {
+    const char* end;
+    bool copyEnds;
+};
+
+// Writes the bytes from `from` on, up to the first comment line, a Ctrl-Z or `end`, and finds how
+// far that is. Only a line end that differs from the native one is written anew; `lineBegins` tells
+// whether `from` starts a line. A CR right before `end` may yet begin a CR LF line end: it is left
+// for the next bytes to decide unless they are the `last`.
+RunEnd writeDataBytes(const char* from, const char* end, bool lineBegins, bool last,
+                      RunStopSearch findRunStop, TextWriter& out) {
+    const char* const start = from;
+    if (!last && endsInCarriageReturn(from, end)) {
+        --end;
     }
-    if (in.endLine()) {
-        out.writeLineEnd();
+    for (const char* at = from;; ++at) {
+        at = findRunStop(at, end, kCommentMark);
+        if (at == end) {
+            break;
+        }
+        if (*at == kCtrlZ) {
+            out.writeRun({from, static_cast<std::size_t>(at - from)}, true);
+            return {at, true};
+        }
+        if (*at == kCommentMark) {
+            if (at == start ? lineBegins : at[-1] == '\n') {
+                out.writeRun({from, static_cast<std::size_t>(at - from)}, true);
+                return {at, true};
+            }
+            continue;
+        }
+        const char* lineFeed = lineFeedOfLineEndAt(at, end);
+        if (lineFeed == nullptr) {
+            continue; // a lone CR, or another control character: part of the line
+        }
+        const EndedLine ended = lineEndedAt(from, lineFeed);
+        if (ended.lineEnd() != kNativeLineEnd) {
+            out.writeRun(ended.line);
+            out.writeLineEnd();
+            from = lineFeed + 1;
+        }
+        at = lineFeed;
     }
+    out.writeRun({from, static_cast<std::size_t>(end - from)}, last);
+    return {end, false};
 }
 
-// Copies the current line and the whole lines that the reader holds behind it, up to a comment
-// line, in one run.
-void copyLines(TextReader& in, TextWriter& out) {
-    const TextReader::LineRun lines = in.takeLines(kCommentMark);
-    if (lines.text.empty()) {
-        copyLine(in, out);
-    } else {
-        out.writeLines(lines.text, lines.lineEnd);
+// Copies the data lines from the current one on, which has begun and is no comment line, up to
+// the next comment line (left out) or the end of the input. The bytes go from the reader's block
+// to the file as they stand, in runs up to the next byte that needs a look (findRunStop). Each
+// read is sized so that the run it brings fills the writer's buffer, and so goes to the file
+// without a copy.
+void copyDataLines(TextReader& in, TextWriter& out) {
+    in.leaveCtrlZToCaller(); // one of the bytes the search stops at
+    const RunStopSearch findRunStop = chosenRunStopSearch();
+    bool lineBegins = false;
+    bool last = false;
+    while (!out.failed()) {
+        const std::string_view bytes = in.bytesAtHand();
+        const RunEnd run = writeDataBytes(bytes.data(), bytes.data() + bytes.size(), lineBegins,
+                                          last, findRunStop, out);
+        const auto taken = static_cast<std::size_t>(run.end - bytes.data());
+        if (taken != 0) {
+            lineBegins = bytes[taken - 1] == '\n';
+        }
+        in.takeBytes(taken);
+        if (run.copyEnds || last) {
+            return;
+        }
+        const std::size_t held = bytes.size() - taken;
+        const std::size_t room = out.roomInBuffer();
+        last = !in.readOn(room > held ? room - held : 1);
     }
 }
 
@@ -72,9 +132,8 @@ void copyBoundaryResults(TextReader& in, TextWriter& out) {
         in.endLine();
         haveLine = in.beginLine();
     }
-    while (haveLine && !atCommentLine(in) && !out.failed()) {
-        copyLines(in, out);
-        haveLine = in.beginLine();
+    if (haveLine) {
+        copyDataLines(in, out);
     }
 }
 

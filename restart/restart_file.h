@@ -17,9 +17,10 @@
 
 namespace talverin {
 
-// The size of the blocks in which restart reads the old results file. Runs of whole lines go from
-// the block straight to the new file, so larger blocks mean fewer and larger system calls; 1 MiB
-// blocks copy as fast as the system copies a file.
+// The size of the blocks in which restart reads the old results file. The data lines go from the
+// block straight to the new file, each read bringing what fills the writer's buffer (also 1 MiB):
+// a copy in larger blocks leaves the processor's cache and is slower, in smaller ones it takes
+// more system calls.
 inline constexpr std::size_t kOldResultsBlockSize = std::size_t{1} << 20;
 
 // The solved results file, open for reading with nothing read yet.

@@ -46,6 +46,8 @@ public:
     std::ptrdiff_t readSome(char* data, std::size_t size);
     // Writes all of `data`; false when the system refuses any part of it.
     bool writeAll(std::string_view data);
+    // Writes all of `first`, then all of `second`, in one system call where the system gathers.
+    bool writeAll(std::string_view first, std::string_view second);
     // Closes the file; false when the close reports an error (such as a delayed write failure).
     bool close();
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -128,6 +129,28 @@ bool FileHandle::writeAll(std::string_view data) {
         data.remove_prefix(static_cast<std::size_t>(count));
     }
     return true;
+}
+
+bool FileHandle::writeAll(std::string_view first, std::string_view second) {
+    while (!first.empty()) {
+        const iovec parts[2] = {{const_cast<char*>(first.data()), first.size()},
+                                {const_cast<char*>(second.data()), second.size()}};
+        const ssize_t count = ::writev(descriptor_, parts, 2);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            return false;
+        }
+        const auto written = static_cast<std::size_t>(count);
+        if (written >= first.size()) {
+            second.remove_prefix(written - first.size());
+            first = {};
+        } else {
+            first.remove_prefix(written);
+        }
+    }
+    return writeAll(second);
 }
 
 bool FileHandle::closeDescriptor(int descriptor) {

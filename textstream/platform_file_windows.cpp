@@ -200,6 +200,10 @@ bool FileHandle::writeAll(std::string_view data) {
     return true;
 }
 
+bool FileHandle::writeAll(std::string_view first, std::string_view second) {
+    return writeAll(first) && writeAll(second);
+}
+
 bool FileHandle::closeDescriptor(int descriptor) {
     return ::_close(descriptor) == 0;
 }

@@ -7,8 +7,10 @@
 #include "numbers/char_source.h"
 #include "textstream/line_feed_search.h"
 #include "textstream/platform_file.h"
+#include "textstream/text_mode.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -83,20 +85,28 @@ public:
         return true;
     }
 
-    // Whole lines as they stand in the file, each followed by the same line end.
-    struct LineRun {
-        std::string_view text;    // the lines with their line ends
-        std::string_view lineEnd; // "\n" or "\r\n"
-    };
+    // For a copy that looks at the bytes itself, line ends included (restart's): the bytes read and
+    // not yet taken, from the current place on, as they stand in the file up to a Ctrl-Z (unless
+    // leaveCtrlZToCaller).
+    std::string_view bytesAtHand() const {
+        return {current_, static_cast<std::size_t>(dataEnd_ - current_)};
+    }
 
-    // Right after beginLine(), nothing of the line taken yet: takes the whole lines from the
-    // current one on that the buffer holds and that end the way it ends, up to the first line that
-    // begins with `stopMark`. When the current line is not whole in the buffer, reads on first.
-    // Then the next line has not begun. Empty, with the current line still begun, when it begins
-    // with `stopMark` or is not whole even then: a line longer than the block, or a last line
-    // without a line end. From the first call on, each block is searched for what ends a run of
-    // lines as it is read, in the same pass as for a Ctrl-Z.
-    LineRun takeLines(char stopMark);
+    // Takes the first `count` of bytesAtHand(). No line has begun afterwards: the copy keeps track
+    // of where lines begin.
+    void takeBytes(std::size_t count) {
+        current_ += count;
+        segmentEnd_ = current_;
+        segmentEndsLine_ = false;
+    }
+
+    // From here on the blocks read are not searched for a Ctrl-Z: bytesAtHand() may hold one,
+    // and the caller ends the input there itself. For a copy that looks at every byte anyway.
+    void leaveCtrlZToCaller() { ctrlZLeftToCaller_ = true; }
+
+    // Reads on behind the bytes at hand, at most `most` bytes (at least one, and no more than the
+    // block has room for). False when nothing was added: the input has ended.
+    bool readOn(std::size_t most) { return refill(most == 0 ? 1 : most); }
 
     // Passes over the empty lines (nothing but a line end) from here on, many at a time: a file
     // may hold millions of them. Only between lines: before beginLine, after endLine.
@@ -128,15 +138,11 @@ private:
     void passEmptyLines();
     bool endLongLine();
     bool extendSegment();
-    bool refill();
-    void readBlock();
+    bool refill(std::size_t most = SIZE_MAX);
+    void readBlock(std::size_t most);
     bool passByteOrderMark();
     void findSegment();
-    void watchRuns(char stopMark);
     void endInputAtCtrlZ(const char* from);
-    const char* lineFeedLinesEnd(char stopMark);
-    const char* crLineFeedLinesEnd(char stopMark) const;
-    static const char* lastLineEnd(const char* from, const char* end);
     // Past the last place the bytes read may reach: a block moved by up to twice
     // kReadAlignment - 1 bytes to place a read.
     const char* blockEnd() const { return blockStart_ + capacity_ + 2 * kReadAlignment; }
@@ -155,11 +161,7 @@ private:
     std::size_t position_ = 0;      // the bytes read from the file so far
     bool failed_ = false;
     bool startPassed_ = false; // the input's first bytes have been checked for a byte-order mark
-    // Once takeLines has been called: the bytes from current_ up to runClean_ hold no run stop
-    // for runMark_ (see run_stop_search.h); nothing is known when runClean_ lies before current_.
-    bool watchingRuns_ = false;
-    char runMark_ = 0;
-    char* runClean_;
+    bool ctrlZLeftToCaller_ = false;
 };
 
 class TextReader::WholeLines {
@@ -171,8 +173,7 @@ public:
         if (lineFeed == nullptr) {
             return false;
         }
-        const bool crBefore = lineFeed != current_ && lineFeed[-1] == '\r';
-        line = {current_, static_cast<std::size_t>(lineFeed - current_) - crBefore};
+        line = lineEndedAt(current_, lineFeed).line;
         current_ = lineFeed + 1;
         return true;
     }

@@ -21,33 +21,17 @@ void TextWriter::writeSlow(std::string_view text) {
     }
 }
 
-void TextWriter::writeLines(std::string_view lines, std::string_view lineEnd) {
-    if (lineEnd == kNativeLineEnd) {
-        writeRun(lines);
-        return;
-    }
-    while (!lines.empty()) {
-        const std::size_t end = lines.find(lineEnd);
-        write(lines.substr(0, end));
-        writeLineEnd();
-        lines.remove_prefix(end + lineEnd.size());
-    }
-}
-
-// From 64 KiB on, copying a run into the buffer costs about as much as a system call of its own,
-// and it would leave more of the buffer's memory in use: such a run, or one of half the buffer when
-// that is less, goes straight to the file once what the buffer holds is written.
-void TextWriter::writeRun(std::string_view text) {
-    constexpr std::size_t kDirectRunSize = std::size_t{64} << 10;
-    const auto bufferSize = static_cast<std::size_t>(end_ - buffer_.get());
-    if (text.size() < std::min(kDirectRunSize, bufferSize / 2)) {
-        write(text);
-        return;
-    }
-    flush();
+void TextWriter::writeRunDirectly(std::string_view text, bool last) {
+    const std::size_t room = roomInBuffer();
+    const std::string_view held(buffer_.get(), static_cast<std::size_t>(next_ - buffer_.get()));
+    const std::size_t bufferSize = held.size() + room;
+    const std::size_t direct =
+        last ? text.size() : room + (text.size() - room) / bufferSize * bufferSize;
     if (!failed_) {
-        failed_ = !file_.writeAll(text);
+        failed_ = !file_.writeAll(held, text.substr(0, direct));
     }
+    next_ = buffer_.get();
+    write(text.substr(direct));
 }
 
 void TextWriter::flush() {

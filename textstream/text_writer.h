@@ -26,9 +26,22 @@ public:
     }
     void writeLineEnd() { write(kNativeLineEnd); }
 
-    // Writes whole lines, each followed by `lineEnd`, with the native line end in its place. Long
-    // runs that need no change go to the file straight from `lines`.
-    void writeLines(std::string_view lines, std::string_view lineEnd);
+    // Writes `text` unchanged. Each write that reaches the file fills the buffer's span of it: the
+    // file is written in buffer-sized pieces at multiples of the buffer size, which the system
+    // takes faster than pieces at other places. A run that fills the buffer's span goes to the file
+    // along with what the buffer holds, straight from `text`, without a copy; so does the `last`
+    // run, after which nothing more is written.
+    void writeRun(std::string_view text, bool last = false) {
+        if (text.size() < roomInBuffer() && !last) {
+            next_ = std::copy(text.begin(), text.end(), next_);
+        } else {
+            writeRunDirectly(text, last);
+        }
+    }
+
+    // How many bytes fill the buffer's span of the file: a run of that many (or a multiple of the
+    // buffer size more) is written without a copy.
+    std::size_t roomInBuffer() const { return static_cast<std::size_t>(end_ - next_); }
 
     // Writes `count` lines, the i-th of which `format(char* out, std::size_t i)` writes at `out`,
     // ending with the pointer past it, given room for kMaxLength characters (any scratch space it
@@ -66,7 +79,7 @@ private:
         return std::copy(kNativeLineEnd.begin(), kNativeLineEnd.end(), out);
     }
     void writeSlow(std::string_view text);
-    void writeRun(std::string_view text);
+    void writeRunDirectly(std::string_view text, bool last);
     void flush();
 
     FileHandle file_;

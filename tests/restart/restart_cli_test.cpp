@@ -470,8 +470,9 @@ std::string joined(const std::vector<std::string>& lines, std::string_view lineE
 }
 
 // Whole runs of lines go from each block to the restart file; what stands at a block's end must
-// still be read as in a line-by-line reading: at the first block's end, and at the second's, which
-// is searched for what ends a run as it is read.
+// still be read as in a line-by-line reading: at the first block's end, and at the second's. The
+// second read brings what fills the writer's buffer of the same size: it ends where the restart
+// file reaches twice the block size.
 TEST(RestartCli, CopiesRunsAcrossReadBlocks) {
     const struct {
         const char* what;
@@ -498,11 +499,17 @@ TEST(RestartCli, CopiesRunsAcrossReadBlocks) {
             const std::string head = "* head" + std::string(c.lineEnd);
             // The first block ends with a whole line where the tail stands in the second.
             std::vector<std::string> lines;
+            std::size_t blockEnd = kReadBlockSize - head.size(); // in the data lines
             if (secondBlock) {
-                lines = linesFilling(kReadBlockSize - head.size(), c.lineEnd.size());
+                lines = linesFilling(blockEnd, c.lineEnd.size());
+                // What the first block's lines come to in the restart file, after the comment
+                // block.
+                const std::size_t written = kCommentBlock.size() + blockEnd +
+                                            lines.size() * kNativeLineEnd.size() -
+                                            lines.size() * c.lineEnd.size();
+                blockEnd = kReadBlockSize - written % kReadBlockSize;
             }
-            const auto last = linesFilling(
-                kReadBlockSize - (secondBlock ? 0 : head.size()) - c.tailInBlock, c.lineEnd.size());
+            const auto last = linesFilling(blockEnd - c.tailInBlock, c.lineEnd.size());
             lines.insert(lines.end(), last.begin(), last.end());
             const std::string oldResults = head + joined(lines, c.lineEnd) + c.tail;
             Scene scene;

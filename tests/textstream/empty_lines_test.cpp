@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace talverin {
@@ -30,6 +31,18 @@ std::size_t lineEndRunByBytes(const std::string& bytes, std::size_t from, std::s
     }
 }
 
+using RunLength = std::size_t (*)(const char*, const char*);
+
+// The searches this build holds, the one the reader uses among them.
+std::vector<std::pair<const char*, RunLength>> runLengths() {
+    std::vector<std::pair<const char*, RunLength>> found = {{"chosen", lineEndRunLength},
+                                                            {"portable", portableLineEndRunLength}};
+#ifdef TALVERIN_SSE2
+    found.emplace_back("SSE2", sse2LineEndRunLength);
+#endif
+    return found;
+}
+
 // Every string of up to six of LF, CR and 'x', behind runs of LFs that end on each side of the
 // search's steps. The bytes past the end are LFs, so that a run reaching past the end is caught.
 TEST(LineEndRun, CountsWhatAPlainReadingCounts) {
@@ -50,10 +63,12 @@ TEST(LineEndRun, CountsWhatAPlainReadingCounts) {
                 const std::size_t end = bytes.size();
                 bytes += std::string(kRoom, '\n');
                 for (std::size_t from : {std::size_t{0}, lead}) {
-                    ASSERT_EQ(lineEndRunLength(bytes.data() + from, bytes.data() + end),
-                              lineEndRunByBytes(bytes, from, end))
-                        << "lead " << lead << ", code " << code << ", length " << length
-                        << ", from " << from;
+                    for (const auto& [name, runLength] : runLengths()) {
+                        ASSERT_EQ(runLength(bytes.data() + from, bytes.data() + end),
+                                  lineEndRunByBytes(bytes, from, end))
+                            << name << ": lead " << lead << ", code " << code << ", length "
+                            << length << ", from " << from;
+                    }
                 }
             }
         }

@@ -10,51 +10,27 @@
 namespace talverin {
 namespace {
 
+// Each finder this build holds, the one the reader uses among them.
+template <class Finder>
+class LineFeedFinderTest : public testing::Test {};
+#ifdef TALVERIN_SSE2
+using Finders = testing::Types<PortableLineFeedFinder, Sse2LineFeedFinder>;
+#else
+using Finders = testing::Types<PortableLineFeedFinder>;
+#endif
+TYPED_TEST_SUITE(LineFeedFinderTest, Finders);
+
 // A block as the reader holds it: the data, then the load room. The room is full of LFs, so that
 // a search that reports a place past the data's end is caught.
 struct Block {
-    static constexpr std::size_t kData = 3 * kLineFeedStride;
+    static constexpr std::size_t kData = 6 * kLineFeedPiece;
     std::vector<char> bytes = std::vector<char>(kData + TextReader::kLoadRoom, '\n');
     const char* at(std::size_t place) const { return bytes.data() + place; }
 };
 
-TEST(LineFeedSearch, FindsWhatMemchrFindsAtEveryPlaceNearABlocksEnd) {
-    Block block;
-    // Searches from every start in the last two strides, to every end near the data's end, for
-    // no LF and for one at every place before that end.
-    for (std::size_t end = Block::kData - kLineFeedStride - 2; end <= Block::kData; ++end) {
-        for (std::size_t from = end - kLineFeedStride - 1; from <= end; ++from) {
-            std::memset(block.bytes.data(), 'x', Block::kData);
-            for (std::size_t lineFeed = from; lineFeed <= end; ++lineFeed) {
-                if (lineFeed < end) {
-                    block.bytes[lineFeed] = '\n';
-                }
-                const void* expected = std::memchr(block.at(from), '\n', end - from);
-                ASSERT_EQ(findLineFeed(block.at(from), block.at(end)), expected)
-                    << "from " << from << " to " << end << ", LF at " << lineFeed;
-                if (lineFeed < end) {
-                    block.bytes[lineFeed] = 'x';
-                }
-            }
-        }
-    }
-}
-
-TEST(LineFeedSearch, TakesTheFirstOfSeveral) {
-    Block block;
-    std::memset(block.bytes.data(), 'x', Block::kData);
-    block.bytes[200] = '\n';
-    block.bytes[70] = '\n';
-    block.bytes[300] = '\n';
-    EXPECT_EQ(findLineFeed(block.at(3), block.at(Block::kData)), block.at(70));
-    EXPECT_EQ(findLineFeed(block.at(71), block.at(Block::kData)), block.at(200));
-    EXPECT_EQ(findLineFeed(block.at(71), block.at(200)), nullptr);
-    EXPECT_EQ(findLineFeed(block.at(5), block.at(5)), nullptr);
-}
-
 // Line after line, as a reading loop asks: every LF that memchr finds, from every start, to every
 // end near the data's end, with LFs on both sides of the finder's pieces.
-TEST(LineFeedFinder, FindsWhatMemchrFindsLineAfterLine) {
+TYPED_TEST(LineFeedFinderTest, FindsWhatMemchrFindsLineAfterLine) {
     Block block;
     const std::size_t lineFeeds[] = {0, 1, 62, 63, 64, 65, 100, 127, 128, 129, 191, 192, 250};
     for (std::size_t end = Block::kData - 2 * kLineFeedPiece - 2; end <= Block::kData; ++end) {
@@ -64,7 +40,7 @@ TEST(LineFeedFinder, FindsWhatMemchrFindsLineAfterLine) {
                 block.bytes[place] = '\n';
                 block.bytes[Block::kData - 1 - place] = '\n';
             }
-            LineFeedFinder finder;
+            TypeParam finder;
             for (const char* at = block.at(from); at <= block.at(end);) {
                 const void* expected =
                     std::memchr(at, '\n', static_cast<std::size_t>(block.at(end) - at));
@@ -89,7 +65,7 @@ const char* pastLineFeedsByBytes(const char* from, const char* end) {
 
 // Runs of LFs that start and end on both sides of the finder's pieces, and reach the data's end,
 // behind which lie more LFs; each run after an LF found, as a reading loop passes over empty lines.
-TEST(LineFeedFinder, PassesRunsOfLineFeedsAsAPlainReadingDoes) {
+TYPED_TEST(LineFeedFinderTest, PassesRunsOfLineFeedsAsAPlainReadingDoes) {
     Block block;
     for (std::size_t start : {0u, 1u, 63u, 64u, 65u, 127u, 128u}) {
         for (std::size_t length : {0u, 1u, 2u, 63u, 64u, 65u, 128u, 200u}) {
@@ -97,7 +73,7 @@ TEST(LineFeedFinder, PassesRunsOfLineFeedsAsAPlainReadingDoes) {
                 std::memset(block.bytes.data(), 'x', Block::kData);
                 std::memset(block.bytes.data() + start, '\n',
                             std::min(length, Block::kData - start));
-                LineFeedFinder finder;
+                TypeParam finder;
                 // The finder as a reading loop leaves it: having found the LF before the run.
                 if (start > 0) {
                     block.bytes[start - 1] = '\n';

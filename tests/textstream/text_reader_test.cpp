@@ -226,6 +226,34 @@ TEST(TextReader, PassesAByteOrderMarkThatArrivesInPieces) {
 }
 #endif
 
+// The bytes as they stand, for a copy that looks at them itself: each read brings at most what was
+// asked for, the kept bytes stay in front, and a Ctrl-Z is left in them once the caller asks.
+TEST(TextReader, HandsOutTheBytesAsTheyStandInReadsOfTheSizeAskedFor) {
+    ScratchFolder folder;
+    const std::string bytes = "* a\r\nline\r\n\x1a after\n";
+    TextReader reader = openReader(folder, bytes, 64);
+    ASSERT_TRUE(reader.beginLine());
+    reader.endLine();
+    ASSERT_TRUE(reader.beginLine());
+    EXPECT_EQ(reader.bytesAtHand(), "line\r\n"); // the first block ends at the Ctrl-Z
+
+    reader = openReader(folder, bytes, 64);
+    ASSERT_TRUE(reader.readOn(2));
+    EXPECT_EQ(reader.bytesAtHand(), "* ");
+    reader.takeBytes(1);
+    reader.leaveCtrlZToCaller();
+    ASSERT_TRUE(reader.readOn(5));
+    EXPECT_EQ(reader.bytesAtHand(), " a\r\nli");
+    reader.takeBytes(6);
+    std::string rest;
+    while (reader.readOn(3)) {
+        rest += reader.bytesAtHand();
+        reader.takeBytes(reader.bytesAtHand().size());
+    }
+    EXPECT_EQ(rest, "ne\r\n\x1a after\n");
+    EXPECT_FALSE(reader.failed());
+}
+
 TEST(TextReader, ReadErrorEndsTheInputAndIsReported) {
     ScratchFolder folder;
     // A folder opens for reading on POSIX; its first read fails.

@@ -28,6 +28,29 @@ TEST(TextWriter, WritesTextWithTheNativeLineEnd) {
     EXPECT_EQ(readFileBytes(name), "abc" + end + "a text longer than the buffer" + end);
 }
 
+// Runs that fill the buffer's span go to the file along with what the buffer holds, the rest of
+// them into the buffer: whatever the sizes, the file holds every byte once, in order.
+TEST(TextWriter, WritesRunsOfEverySizeAroundTheBuffer) {
+    constexpr std::size_t kBufferSize = 8;
+    const std::string text = "0123456789abcdefghijklmnopqrstuvwxyz";
+    for (std::size_t held = 0; held < kBufferSize; ++held) {
+        for (std::size_t run = 0; run <= 3 * kBufferSize + 1; ++run) {
+            ScratchFolder folder;
+            auto name = (folder / "out.txt").string();
+            auto file = openForWriting(name);
+            ASSERT_TRUE(file.has_value());
+            TextWriter writer(std::move(*file), kBufferSize);
+            writer.write(text.substr(0, held));
+            writer.writeRun(text.substr(held, run));
+            EXPECT_EQ(writer.roomInBuffer(), kBufferSize - (held + run) % kBufferSize);
+            writer.writeRun(text.substr(held + run, 3));
+            EXPECT_TRUE(writer.close());
+            EXPECT_EQ(readFileBytes(name), text.substr(0, held + run + 3))
+                << "held " << held << ", run " << run;
+        }
+    }
+}
+
 // Lines formatted in place, some of them where the buffer has no room left for the longest line:
 // each line is whole in the file, in order, with its line end.
 TEST(TextWriter, WritesFormattedLinesAcrossTheBufferEnd) {

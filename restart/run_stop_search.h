@@ -1,9 +1,11 @@
-// The search that lets a run of whole lines go from the reader's block to a file without a look at
-// each line: one pass over the bytes finds every byte that may end such a run. Results files hold
-// none of them in their data lines, so nearly every block is searched once, as it is read.
+// The search that lets the data lines of a results file go from the reader's block to the new file
+// without a look at each line: one pass over the bytes finds every byte that may end a run of them
+// (a CR, a Ctrl-Z, a comment mark, and an LF where the native line end is CR LF). Results files
+// hold none of them in their data lines but the line ends, so nearly every block is searched once.
 #pragma once
 
 #include "numbers/sse2.h"
+#include "textstream/platform_file.h"
 
 #include <bit>
 #include <cstddef>
@@ -20,10 +22,10 @@ namespace talverin {
 // How far the search looks at a time, and so how far past `end` it may load.
 inline constexpr std::size_t kRunStopStride = 128;
 
-// The control characters VT to US, among them CR and Ctrl-Z: text lines hold no other control
-// characters than tab and the line end, so one range stands for both and the others in it are
-// only looked at once more.
-inline constexpr unsigned char kFirstStopControl = 0x0B;
+// The control characters VT to US, among them CR and Ctrl-Z, and LF too where an LF alone is
+// written anew (as CR LF): text lines hold no other control characters than tab and the line end,
+// so one range stands for them all and the others in it are only looked at once more.
+inline constexpr unsigned char kFirstStopControl = kNativeLineEnd == "\n" ? 0x0B : 0x0A;
 inline constexpr unsigned char kLastStopControl = 0x1F;
 // The vector searches add kStopControlBias to every byte, which moves VT to US to the lowest
 // signed byte values: those below kStopControlLimit.
@@ -31,8 +33,8 @@ inline constexpr char kStopControlBias = static_cast<char>(0x80 - kFirstStopCont
 inline constexpr char kStopControlLimit =
     static_cast<char>(0x80 + (kLastStopControl - kFirstStopControl) + 1);
 
-// True for a byte that may end a run of lines: a control character from VT to US, or `mark`, with
-// which the line that ends the run may begin.
+// True for a byte that may end a run of lines: a control character of the range above, or `mark`,
+// with which the line that ends the run may begin.
 constexpr bool isRunStop(char c, char mark) {
     const auto code = static_cast<unsigned char>(c);
     return (code >= kFirstStopControl && code <= kLastStopControl) || c == mark;
@@ -68,7 +70,12 @@ inline const char* findRunStopSse2(const char* from, const char* end, char mark)
         }
         return bits;
     };
-    for (const char* step = from; step < end; step += kRunStopStride) {
+    // Where lines are short the next stop is often near: one load finds it.
+    if (const auto near = static_cast<unsigned>(_mm_movemask_epi8(stopsAt(from))); near != 0) {
+        const char* found = from + std::countr_zero(near);
+        return found < end ? found : end;
+    }
+    for (const char* step = from + kLoad; step < end; step += kRunStopStride) {
         __m128i flags[8];
         __m128i any = _mm_setzero_si128();
         for (std::size_t i = 0; i < 8; ++i) {
@@ -94,8 +101,11 @@ const char* findRunStopAvx2(const char* from, const char* end, char mark);
 bool avx2Available();
 #endif
 
-// The first byte from `from` on, before `end`, that may end a run of lines (isRunStop), or `end`.
-// May load up to kRunStopStride - 1 bytes past `end`.
-const char* findRunStop(const char* from, const char* end, char mark);
+// A search for the first byte from `from` on, before `end`, that may end a run of lines
+// (isRunStop), or `end`. It may load up to kRunStopStride - 1 bytes past `end`.
+using RunStopSearch = const char* (*)(const char* from, const char* end, char mark);
+
+// The search that suits this processor best, chosen once.
+RunStopSearch chosenRunStopSearch();
 
 } // namespace talverin

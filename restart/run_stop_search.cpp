@@ -1,4 +1,4 @@
-#include "textstream/run_stop_search.h"
+#include "restart/run_stop_search.h"
 
 #ifdef TALVERIN_AVX2_SEARCH
 #include <immintrin.h>
@@ -34,7 +34,13 @@ TALVERIN_FOR_AVX2 const char* findRunStopAvx2(const char* from, const char* end,
     const __m256i bias = _mm256_set1_epi8(kStopControlBias);
     const __m256i limit = _mm256_set1_epi8(kStopControlLimit);
     const __m256i marks = _mm256_set1_epi8(mark);
-    for (const char* step = from; step < end; step += kRunStopStride) {
+    // Where lines are short the next stop is often near: one load finds it.
+    const __m256i near = runStopsAt(from, bias, limit, marks);
+    if (const auto places = static_cast<unsigned>(_mm256_movemask_epi8(near)); places != 0) {
+        const char* found = from + std::countr_zero(places);
+        return found < end ? found : end;
+    }
+    for (const char* step = from + kLoad; step < end; step += kRunStopStride) {
         const __m256i a = runStopsAt(step, bias, limit, marks);
         const __m256i b = runStopsAt(step + kLoad, bias, limit, marks);
         const __m256i c = runStopsAt(step + 2 * kLoad, bias, limit, marks);
@@ -57,14 +63,14 @@ bool avx2Available() {
 }
 #endif
 
-const char* findRunStop(const char* from, const char* end, char mark) {
+RunStopSearch chosenRunStopSearch() {
 #if defined(TALVERIN_AVX2_SEARCH)
-    static const bool avx2 = avx2Available();
-    return avx2 ? findRunStopAvx2(from, end, mark) : findRunStopSse2(from, end, mark);
+    static const RunStopSearch chosen = avx2Available() ? findRunStopAvx2 : findRunStopSse2;
+    return chosen;
 #elif defined(TALVERIN_SSE2)
-    return findRunStopSse2(from, end, mark);
+    return findRunStopSse2;
 #else
-    return findRunStopBytewise(from, end, mark);
+    return findRunStopBytewise;
 #endif
 }
 

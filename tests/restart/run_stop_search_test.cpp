@@ -1,4 +1,4 @@
-#include "textstream/run_stop_search.h"
+#include "restart/run_stop_search.h"
 #include "textstream/text_reader.h"
 
 #include <gtest/gtest.h>
@@ -9,11 +9,12 @@
 namespace talverin {
 namespace {
 
-using Search = const char* (*)(const char*, const char*, char);
+using Search = RunStopSearch;
 
 // The searches that this build holds, each checked against the byte-by-byte reference.
 std::vector<std::pair<std::string, Search>> searches() {
-    std::vector<std::pair<std::string, Search>> found = {{"chosen", findRunStop}};
+    std::vector<std::pair<std::string, Search>> found = {{"chosen", chosenRunStopSearch()},
+                                                         {"bytewise", findRunStopBytewise}};
 #ifdef TALVERIN_SSE2
     found.emplace_back("SSE2", findRunStopSse2);
 #endif
@@ -75,14 +76,16 @@ TEST(RunStopSearch, TellsEveryByteAsTheReferenceDoes) {
     }
 }
 
-TEST(RunStopSearch, StopsAtCarriageReturnsCtrlZAndTheMarkOnly) {
+TEST(RunStopSearch, StopsAtLineEndsToChangeCtrlZAndTheMarkOnly) {
     EXPECT_TRUE(isRunStop('\r', '*'));
     EXPECT_TRUE(isRunStop('\x1a', '*'));
     EXPECT_TRUE(isRunStop('*', '*'));
     EXPECT_TRUE(isRunStop('\f', '*')); // looked at once more, and passed
-    for (const char c : {'\n', '\t', ' ', '0', 'E', '+', '-', '.', '\x7f', '\xef'}) {
+    for (const char c : {'\t', ' ', '0', 'E', '+', '-', '.', '\x7f', '\xef'}) {
         EXPECT_FALSE(isRunStop(c, '*')) << int{c};
     }
+    // An LF alone is written anew only where the native line end is CR LF.
+    EXPECT_EQ(isRunStop('\n', '*'), kNativeLineEnd != "\n");
 }
 
 } // namespace
