@@ -1,7 +1,8 @@
 # Line coverage of the programs' code by the tests (the coverage preset: GCC, --coverage). The
 # coverage-report target prints it after a test run: a line per source file of numbers/,
 # textstream/, converters/ and restart/ with the lines that no test reaches, then a line per folder.
-# Each test run adds to the counts; a fresh configure (--fresh) starts them again.
+# Each test run adds to the counts (the .gcda files beside the objects), and a rebuilt object starts
+# its own again; delete the build folder to start them all again.
 find_program(TALVERIN_GCOVR gcovr REQUIRED)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(coverage_folders numbers textstream converters restart)
