@@ -9,7 +9,12 @@ references: the read floor and the classic C stdio version of each conversion; f
 read floor, the block copy and cp. Speed figures are ratios taken within each round, then the
 median over the rounds. Where valgrind is present, callgrind counts the instructions of each
 converter and its stdio version on the 10 MB inputs. Peak resident memory comes from the rusage of
-each ended process (bench_measure).
+each ended process (bench_measure). Exits with status 1 when a target is not met.
+
+With --count-only it times nothing: it counts, on the 10 MB inputs of every shape, the instructions
+of the four programs and of the stdio versions of the conversions, and compares the programs' counts
+with the --instruction-baseline file (run by the check-instructions target, in CI on every run);
+--update-baseline, or TALVERIN_UPDATE_BASELINE=1, writes them into that file instead.
 
 Run by the run-bench target (cmake --workflow --preset bench); see bench/README.md. Environment
 variables, when set, take the place of the options: TALVERIN_BENCH_LARGE_MB, TALVERIN_BENCH_ROUNDS;
@@ -76,18 +81,21 @@ class Speed:
                 f"(target >= {self.least:g}x)", ratio >= self.least)
 
 
+# How many times fewer instructions than the stdio baseline, by the compiler that built both.
+FEWER_INSTRUCTIONS = {"gcc": 12.0, "clang": 11.0}
+
+
 @dataclass(frozen=True)
 class Instructions:
-    """At least `fewer` times fewer instructions than the stdio baseline, by callgrind."""
-
-    fewer: float
+    """At least FEWER_INSTRUCTIONS times fewer instructions than the stdio baseline, by callgrind."""
 
     def verdict(self, row):
         if row.instructions is None:
             return "instructions not counted (valgrind not found)", False
+        fewer = FEWER_INSTRUCTIONS[row.compiler]
         ratio = row.instruction_ratio()
-        return (f"{ratio:.1f}x fewer instructions than the stdio baseline "
-                f"(target >= {self.fewer:g}x)", ratio >= self.fewer)
+        return (f"{ratio:.2f}x fewer instructions than the stdio baseline built with "
+                f"{row.compiler} (target >= {fewer:g}x)", ratio >= fewer)
 
 
 @dataclass(frozen=True)
@@ -113,7 +121,7 @@ class Shape:
     counted: bool = False  # instructions counted, ours against the stdio baseline
 
 
-BASELINE_TARGETS = (Instructions(12.0), Speed(STDIO, 10.0))
+BASELINE_TARGETS = (Instructions(), Speed(STDIO, 10.0))
 CONVERTER_SHAPES = (
     Shape("typical", "typical", (READ_FLOOR, STDIO), BASELINE_TARGETS, counted=True),
     Shape("varied", "varied", (READ_FLOOR, STDIO), BASELINE_TARGETS, counted=True),
@@ -161,6 +169,7 @@ class Row:
     peak_large_kib: int = 0
     instructions: dict = None  # by job: OURS and STDIO
     output_check: str = ""
+    compiler: str = "gcc"  # that built the programs and the stdio baselines
 
     @property
     def label(self):
@@ -268,22 +277,39 @@ def environment_override(name, value, convert):
 def parse_options():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--generate", required=True)
-    parser.add_argument("--measure", required=True)
-    parser.add_argument("--read-floor", required=True)
+    parser.add_argument("--measure", help="needed unless --count-only")
+    parser.add_argument("--read-floor", help="needed unless --count-only")
     parser.add_argument("--baseline", action="append", default=[], metavar="FORMAT=PATH")
     parser.add_argument("--program", action="append", default=[], metavar="NAME=PATH")
     parser.add_argument("--large-mb", type=float, default=200)
     parser.add_argument("--rounds", type=int, default=11)
     parser.add_argument("--seed", type=int, default=6)
     parser.add_argument("--table-file")
+    parser.add_argument("--compiler", choices=sorted(FEWER_INSTRUCTIONS), default="gcc",
+                        help="the compiler that built the programs and the stdio baselines")
+    parser.add_argument("--compiler-version", default="")
+    parser.add_argument("--count-only", action="store_true",
+                        help="only count instructions on the 10 MB inputs and compare them with "
+                             "the --instruction-baseline file")
+    parser.add_argument("--instruction-baseline", metavar="FILE")
+    parser.add_argument("--update-baseline", action="store_true",
+                        help="with --count-only: write this compiler's counts into the baseline "
+                             "file instead of comparing them (or TALVERIN_UPDATE_BASELINE=1)")
     options = parser.parse_args()
+    options.update_baseline = options.update_baseline or \
+        os.environ.get("TALVERIN_UPDATE_BASELINE") == "1"
+    if options.count_only and not options.instruction_baseline:
+        parser.error("--count-only needs --instruction-baseline")
+    if not options.count_only and not (options.measure and options.read_floor):
+        parser.error("the timed benchmark needs --measure and --read-floor")
     options.large_mb = environment_override("TALVERIN_BENCH_LARGE_MB", options.large_mb, float)
     options.rounds = environment_override("TALVERIN_BENCH_ROUNDS", options.rounds, int)
     if options.rounds < 1 or options.large_mb <= 0:
         parser.error("the rounds and the large size must be positive")
     # The programs run in the work folder: every path must hold from there.
     for tool in ("generate", "measure", "read_floor"):
-        setattr(options, tool, os.path.abspath(getattr(options, tool)))
+        if getattr(options, tool):
+            setattr(options, tool, os.path.abspath(getattr(options, tool)))
     options.baselines = named_paths(options.baseline)
     options.programs = named_paths(options.program)
     return options
@@ -400,10 +426,15 @@ def same_bytes(name_a, name_b):
 
 def check_conversion(bench, source):
     """Our points file must be the stdio baseline's, byte for byte."""
+    bench.measure(program_job(bench.options, source))
+    bench.measure(stdio_job(bench.options, source))
+    return compare_conversion(bench, source)
+
+
+def compare_conversion(bench, source):
+    """The points files that our program and the stdio baseline have written."""
     ours = program_job(bench.options, source)
     theirs = stdio_job(bench.options, source)
-    bench.measure(ours)
-    bench.measure(theirs)
     if same_bytes(bench.path(ours.output), bench.path(theirs.output)):
         return "same bytes as the stdio baseline"
     return "DIFFERS from the stdio baseline: " + first_difference(bench.path(ours.output),
@@ -424,8 +455,13 @@ def boundary_results(lines):
 
 def check_restart(bench, source):
     """The new file must be a comment block followed by exactly the old file's boundary results."""
+    bench.measure(program_job(bench.options, source))
+    return compare_restart(bench, source)
+
+
+def compare_restart(bench, source):
+    """The results file that restart has written."""
     job = program_job(bench.options, source)
-    bench.measure(job)
     with open(bench.path(source.name), "rb") as old:
         boundary = boundary_results(old)
     with open(bench.path(job.output), "rb") as new:
@@ -625,11 +661,13 @@ def target_lines(rows, missing):
             verdicts.add(row.label, f"output {row.output_check}",
                          not row.output_check.startswith("DIFF"))
         memory_verdict(verdicts, fmt.program, own)
-    return verdicts.lines + ["", verdicts.summary()]
+    return verdicts
 
 
 def report_lines(options, rows, missing):
+    """The tables and the verdicts, and how many targets are not met."""
     large = size_label(options.large_mb)
+    verdicts = target_lines(rows, missing)
     converters = [row for row in rows if row.fmt.converter]
     results = [row for row in rows if not row.fmt.converter]
     return [
@@ -643,8 +681,164 @@ def report_lines(options, rows, missing):
         "",
         "Targets:",
         "",
-        *target_lines(rows, missing),
+        *verdicts.lines,
+        "",
+        verdicts.summary(),
+    ], verdicts.unmet
+
+
+# ---- The instruction check: counts against the baseline file, without timing anything
+
+# A count more than this share above its baseline fails the check.
+INSTRUCTION_TOLERANCE = 0.02
+BASELINE_HEADER = """\
+# Instructions that callgrind counts for each program on each shape of the benchmark's inputs
+# ({size} MB, seed {seed}), built with the Release flags of the bench preset, by compiler. The
+# instruction check (cmake --workflow --preset instructions, and instructions-clang) fails when a
+# count is more than {tolerance:g}% above its line here. Written by run_bench.py --update-baseline
+# (see bench/README.md); change this file only in a commit that says why the counts moved.
+#
+# compiler NAME VERSION: the compiler whose counts these are
+# PROGRAM SHAPE COMPILER INSTRUCTIONS
+"""
+
+
+def read_instruction_baseline(name):
+    """{(program, shape, compiler): count} and {compiler: version} from a baseline file."""
+    counts, versions = {}, {}
+    if not os.path.exists(name):
+        return counts, versions
+    with open(name, encoding="utf-8") as lines:
+        for number, line in enumerate(lines, start=1):
+            words = line.split()
+            if not words or words[0].startswith("#"):
+                continue
+            if words[0] == "compiler" and len(words) == 3:
+                versions[words[1]] = words[2]
+            elif len(words) == 4 and words[3].isdigit():
+                counts[tuple(words[:3])] = int(words[3])
+            else:
+                raise BenchError(f"{name}:{number}: not a baseline line: {line.rstrip()}")
+    return counts, versions
+
+
+def write_instruction_baseline(options, counts, versions):
+    compilers = sorted(versions, key=list(FEWER_INSTRUCTIONS).index)
+    lines = [BASELINE_HEADER.format(size=SMALL_MB, seed=options.seed,
+                                    tolerance=100 * INSTRUCTION_TOLERANCE)]
+    lines += [f"compiler {compiler} {versions[compiler]}\n" for compiler in compilers]
+    for compiler in compilers:
+        for fmt in FORMATS:
+            for shape in fmt.shapes:
+                key = (fmt.program, shape.name, compiler)
+                if key in counts:
+                    lines.append(f"{fmt.program} {shape.name} {compiler} {counts[key]}\n")
+    with open(options.instruction_baseline, "w", encoding="utf-8") as out:
+        out.writelines(lines)
+
+
+def count_every_shape(bench, rows):
+    """Counts our program on every input and the stdio baseline on every converter input, and
+    checks the outputs that those runs leave."""
+    work = []
+    for row in rows:
+        source = Input(row.fmt, row.shape, SMALL_MB)
+        work.append((program_job(bench.options, source), f"{row.fmt.program}.{row.shape.name}"))
+        if row.fmt.converter:
+            work.append((stdio_job(bench.options, source),
+                         f"stdio_{row.fmt.kind}.{row.shape.name}"))
+    counts = iter(side_by_side(lambda item: bench.count_instructions(*item), work))
+    for row in rows:
+        source = Input(row.fmt, row.shape, SMALL_MB)
+        row.instructions = {OURS: next(counts)}
+        if row.fmt.converter:
+            row.instructions[STDIO] = next(counts)
+            row.output_check = compare_conversion(bench, source)
+        else:
+            row.output_check = compare_restart(bench, source)
+
+
+def percent_change(now, then):
+    return f"{100 * (now - then) / then:+.2f}%"
+
+
+def instruction_table(rows, baseline):
+    lines = [
+        "| program | input | baseline | now | change | stdio | stdio / ours |",
+        "|---|---|---:|---:|---:|---:|---:|",
     ]
+    for row in rows:
+        ours = row.instructions[OURS]
+        then = baseline.get((row.fmt.program, row.shape.name, row.compiler))
+        stdio = row.instructions.get(STDIO)
+        cells = [row.fmt.program, f"{row.fmt.name} {row.fmt.extension}, {row.shape.title}",
+                 "-" if then is None else f"{then:,}", f"{ours:,}",
+                 "-" if then is None else percent_change(ours, then),
+                 "-" if stdio is None else f"{stdio:,}",
+                 "-" if stdio is None else f"{row.instruction_ratio():.2f}x"]
+        lines.append("| " + " | ".join(cells) + " |")
+    return lines
+
+
+def instruction_verdicts(rows, baseline, updating):
+    verdicts = Verdicts()
+    for row in rows:
+        ours = row.instructions[OURS]
+        then = baseline.get((row.fmt.program, row.shape.name, row.compiler))
+        if not updating:
+            if then is None:
+                verdicts.add(row.label, f"{ours:,} instructions, no baseline for {row.compiler}",
+                             False)
+            else:
+                verdicts.add(row.label, f"{percent_change(ours, then)} instructions against the "
+                                        f"baseline (at most +{100 * INSTRUCTION_TOLERANCE:g}%)",
+                             ours <= then * (1 + INSTRUCTION_TOLERANCE))
+        if STDIO in row.instructions:
+            verdicts.add(row.label, *Instructions().verdict(row))
+        verdicts.add(row.label, f"output {row.output_check}",
+                     not row.output_check.startswith("DIFF"))
+    return verdicts
+
+
+def check_instructions(options, work):
+    """Counts the instructions of every program on every shape of the 10 MB inputs and compares
+    them with the baseline file, or writes them into it; returns how many checks fail."""
+    if shutil.which("valgrind") is None:
+        raise BenchError("valgrind not found: the instruction check needs callgrind")
+    missing = [fmt.program for fmt in FORMATS if fmt.program not in options.programs]
+    if missing:
+        raise BenchError(f"no {', '.join(missing)} program given: the check counts all four")
+    bench = Bench(options, work)
+    rows = [Row(fmt, shape, compiler=options.compiler) for fmt in FORMATS for shape in fmt.shapes]
+    sources = [Input(row.fmt, row.shape, SMALL_MB) for row in rows]
+    print(f"Generating the {SMALL_MB} MB inputs (seed {options.seed}) in {work}")
+    for line in side_by_side(lambda source: generate(bench, source), sources):
+        print(line)
+    print(f"Counting instructions with callgrind ({options.compiler} {options.compiler_version})")
+    count_every_shape(bench, rows)
+
+    baseline, versions = read_instruction_baseline(options.instruction_baseline)
+    then_version = versions.get(options.compiler)
+    if then_version and options.compiler_version and then_version != options.compiler_version:
+        print(f"Note: the baseline's counts for {options.compiler} are of version {then_version}, "
+              f"these of {options.compiler_version}; another version may well count otherwise.")
+    print()
+    print(f"Instructions with {options.compiler} against {options.instruction_baseline}:")
+    print()
+    print("\n".join(instruction_table(rows, baseline)))
+    verdicts = instruction_verdicts(rows, baseline, options.update_baseline)
+    print()
+    print("\n".join(verdicts.lines))
+    print()
+    print(verdicts.summary())
+    if options.update_baseline:
+        for row in rows:
+            baseline[(row.fmt.program, row.shape.name, row.compiler)] = row.instructions[OURS]
+        versions[options.compiler] = options.compiler_version or "unknown"
+        write_instruction_baseline(options, baseline, versions)
+        print(f"Wrote the counts for {options.compiler} into {options.instruction_baseline}: "
+              "commit it with the reason why they moved.")
+    return verdicts.unmet
 
 
 # ---- The whole run
@@ -659,7 +853,8 @@ def run(options, work):
         print(f"{program}: MISSING - no {program} program in this build; its rows are skipped")
     if not valgrind:
         print("valgrind: not found - instruction counts are skipped")
-    every_row = [Row(fmt, shape) for fmt in FORMATS for shape in fmt.shapes]
+    every_row = [Row(fmt, shape, compiler=options.compiler) for fmt in FORMATS
+                 for shape in fmt.shapes]
     rows = [row for row in every_row if row.fmt.program not in missing]
 
     print(f"Generating inputs of {SMALL_MB} and {options.large_mb:g} MB in {work}")
@@ -681,12 +876,13 @@ def run(options, work):
         print(f"Counting instructions with callgrind on the {SMALL_MB} MB inputs")
         count_row_instructions(bench, rows)
 
-    report = report_lines(options, every_row, missing)
+    report, unmet = report_lines(options, every_row, missing)
     print()
     print("\n".join(report))
     if options.table_file:
         with open(options.table_file, "w", encoding="utf-8") as out:
             out.write("\n".join(report) + "\n")
+    return unmet
 
 
 def main():
@@ -696,7 +892,7 @@ def main():
     keep = os.environ.get("TALVERIN_BENCH_KEEP") == "1"
     start = time.perf_counter()
     try:
-        run(options, work)
+        unmet = (check_instructions if options.count_only else run)(options, work)
     except (BenchError, subprocess.CalledProcessError) as error:
         print(f"benchmark failed: {error}", file=sys.stderr)
         return 1
@@ -706,7 +902,7 @@ def main():
         else:
             shutil.rmtree(work, ignore_errors=True)
     print(f"\nThe benchmark took {time.perf_counter() - start:.0f} s.")
-    return 0
+    return 1 if unmet else 0
 
 
 if __name__ == "__main__":

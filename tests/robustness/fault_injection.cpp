@@ -7,6 +7,13 @@
 //   TALVERIN_FAULT_PLACE=1       rename, renameat2, link and linkat fail with EIO
 //   TALVERIN_FAULT_NO_UNNAMED=1  opening with O_TMPFILE fails with EOPNOTSUPP, as on a file system
 //                                that has no unnamed files
+
+// This library defines read, open and the others to stand in for the C library's own. With checked
+// C library calls (_FORTIFY_SOURCE, on in the release builds) the C library's headers define some of
+// them as inline wrappers, which clang will not let a second definition replace: the checks are of
+// no use here, so they are left off before any header is read.
+#undef _FORTIFY_SOURCE
+
 #include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
