@@ -10,6 +10,8 @@
 #include "numbers/inlining.h"
 #include "numbers/sse2.h"
 
+#include <bit>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 
@@ -52,6 +54,17 @@ struct CharacterMasks {
     std::uint32_t minusSigns = 0;    // '-'
     std::uint32_t exponentMarks = 0; // 'e' or 'E'
 };
+
+// The place of the lowest bit set in a mask. The scanners search masks that have a bit set at the
+// latest at their top place, so the count for no bit at all is never needed.
+template <std::unsigned_integral Mask>
+TALVERIN_INLINE unsigned firstSet(Mask bits) {
+#if defined(__GNUC__)
+    return static_cast<unsigned>(__builtin_ctzll(bits));
+#else
+    return static_cast<unsigned>(std::countr_zero(bits));
+#endif
+}
 
 // The mask of the first `length` places (all sixteen when `length` is larger). Near a line's end
 // the length varies from field to field, so it is clamped without a branch.

@@ -1,6 +1,5 @@
 #include "numbers/number_format.h"
 
-#include "numbers/eight_bytes.h"
 #include "numbers/inlining.h"
 
 #include <array>
@@ -64,7 +63,7 @@ std::uint64_t digitValues(std::uint32_t digits) {
 
 // Stores eight characters held with the first in the lowest byte.
 void storeEight(char* out, std::uint64_t characters) {
-    if constexpr (eight_bytes::kEightBytesAtATime) {
+    if constexpr (std::endian::native == std::endian::little) {
         std::memcpy(out, &characters, sizeof characters);
     } else {
         for (std::size_t i = 0; i < sizeof characters; ++i) {

@@ -5,6 +5,7 @@
 #include "numbers/masked_line.h"
 #include "numbers/number_scan.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <type_traits>
 
@@ -35,13 +36,12 @@ TALVERIN_INLINE bool scanMp250Coordinate(MaskedField& field, float& value) {
     return number.status == NumberStatus::Value && value < kCoordinateLimit;
 }
 
-// Judges a line by its first columns. Inline: the reading loop's judgement of a line in the buffer
-// is then one call, this scan in its body. (Inlined into the loop itself as well, the scan runs
-// short of registers and costs more.) A line too short for the field, a comment line or one
+// Judges a line by its first columns. Out of line: inlined into the reading loop, the scan runs
+// short of registers and costs more. A line too short for the field, a comment line or one
 // without a ':' in columns 1-20 is passed over, as is one whose field does not begin with three
 // coordinates.
-TALVERIN_INLINE std::optional<NueLocation> judgeMp250Line(std::string_view columns,
-                                                          const char* readableEnd) {
+TALVERIN_OUT_OF_LINE std::optional<NueLocation> judgeMp250Line(std::string_view columns,
+                                                               const char* readableEnd) {
     columns = columns.substr(0, kMp250JudgedColumns);
     if (columns.size() < kFieldFirstColumn || columns.front() == '*' || !hasColon(columns.data())) {
         return std::nullopt;
@@ -60,12 +60,12 @@ TALVERIN_INLINE std::optional<NueLocation> judgeMp250Line(std::string_view colum
 } // namespace
 
 std::optional<NueLocation> parseMp250Line(std::string_view columns) {
-    return judgeMp250Line(columns, columns.data() + columns.size());
-}
-
-std::optional<NueLocation> parseMp250LineInBuffer(std::string_view columns,
-                                                  const char* readableEnd) {
-    return judgeMp250Line(columns, readableEnd);
+    // The window over the field loads bytes past the columns: they are copied into a buffer with
+    // that room.
+    char buffer[kMp250JudgedColumns + MaskedField::kLoad] = {};
+    columns = columns.substr(0, kMp250JudgedColumns);
+    std::copy(columns.begin(), columns.end(), buffer);
+    return judgeMp250Line({buffer, columns.size()}, buffer + sizeof buffer);
 }
 
 namespace {

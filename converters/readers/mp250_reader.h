@@ -23,8 +23,4 @@ std::size_t readMp250Locations(TextReader& input, std::span<NueLocation> batch);
 // Judges one line given by its first columns (at most kMp250JudgedColumns of them).
 std::optional<NueLocation> parseMp250Line(std::string_view columns);
 
-// The same for columns that lie in a larger buffer, whose bytes up to `readableEnd` may be loaded.
-std::optional<NueLocation> parseMp250LineInBuffer(std::string_view columns,
-                                                  const char* readableEnd);
-
 } // namespace talverin

@@ -15,10 +15,6 @@
 
 namespace talverin {
 
-// A line whole in the reader's buffer is scanned in place: the scanners' widest load from any
-// place in it must stay within the buffer's load room.
-static_assert(kInPlaceLoad <= TextReader::kLoadRoom, "the scanners' loads stay in the room");
-
 // The event lines scanned field by field are masked 64 characters at a time (MaskedLine); a
 // window begins at most at the line's end, so its loads stay in the room too.
 using MaskedEventLine = MaskedLine<4>;

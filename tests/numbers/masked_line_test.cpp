@@ -63,25 +63,19 @@ void expectSameField(Line& masked, OneByOneSource& reference, Field field) {
     ASSERT_EQ(masked.source().atHand().size(), reference.atHand().size());
 }
 
-// Reads `fields` from `text` through a window of `Blocks` blocks, in a buffer and, with no bytes
-// to load past the text, through no window at all.
+// Reads `fields` from `text`, in a buffer, through a window of `Blocks` blocks.
 template <unsigned Blocks, PointSearch kPoints>
 void expectSameFieldsIn(const std::string& text, const std::vector<Field>& fields) {
     SCOPED_TRACE("text: \"" + text + "\", " + std::to_string(Blocks) + " blocks, points " +
                  (kPoints == PointSearch::Masked ? "masked" : "looked at"));
     const TextInBuffer inBuffer(text);
-    for (const StringSource line : {inBuffer.source(), StringSource(text)}) {
-        MaskedLine<Blocks, kPoints> masked(line);
-        OneByOneSource reference(text);
-        for (std::size_t i = 0; i < fields.size(); ++i) {
-            SCOPED_TRACE("field " + std::to_string(i));
-            expectSameField(masked, reference, fields[i]);
-            if (::testing::Test::HasFatalFailure()) {
-                return;
-            }
-            if (fields[i] == Field::LastWord) {
-                break; // nothing is read after it
-            }
+    MaskedLine<Blocks, kPoints> masked(inBuffer.source());
+    OneByOneSource reference(text);
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        SCOPED_TRACE("field " + std::to_string(i));
+        expectSameField(masked, reference, fields[i]);
+        if (::testing::Test::HasFatalFailure() || fields[i] == Field::LastWord) {
+            return; // nothing is read after the last word
         }
     }
 }
