@@ -84,7 +84,7 @@ std::optional<NueLocation> judgeFirstColumns(Source& line) {
 
 } // namespace
 
-std::size_t readMp250Locations(TextReader& input, std::span<NueLocation> batch) {
+std::size_t readMp250LocationBatch(TextReader& input, std::span<NueLocation> batch) {
     return readAcceptedLines(input, batch, [](auto& line) {
         std::string_view atHand = line.atHand();
         if constexpr (std::is_same_v<decltype(line), StringSource&>) {

@@ -20,7 +20,7 @@ struct ScanRdbFields {
 
 } // namespace
 
-std::size_t readRdbLocations(TextReader& input, std::span<NueLocation> batch) {
+std::size_t readRdbLocationBatch(TextReader& input, std::span<NueLocation> batch) {
     return readAcceptedLines(input, batch, ScanRdbFields{});
 }
 

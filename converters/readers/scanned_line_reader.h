@@ -95,7 +95,7 @@ std::size_t readWholeLines(TextReader& input, std::span<NueLocation> batch, std:
 }
 
 // Fills `batch` with the locations of the next lines that `scanLine` accepts, as a
-// ReadNextLocation. `scanLine(line)` reads the fields of a line from `line`, a StringSource or the
+// ReadLocationBatch. `scanLine(line)` reads the fields of a line from `line`, a StringSource or the
 // TextReader itself at the start of a line; the rest of the line is skipped. Nearly every line is
 // whole in the buffer, and read there; the reader reads on when the buffer holds no further whole
 // line.
