@@ -7,7 +7,6 @@
 // same masks are built one character at a time, from the same classes.
 #pragma once
 
-#include "numbers/inlining.h"
 #include "numbers/sse2.h"
 
 #include <bit>
@@ -58,7 +57,7 @@ struct CharacterMasks {
 // The place of the lowest bit set in a mask. The scanners search masks that have a bit set at the
 // latest at their top place, so the count for no bit at all is never needed.
 template <std::unsigned_integral Mask>
-TALVERIN_INLINE unsigned firstSet(Mask bits) {
+inline unsigned firstSet(Mask bits) {
 #if defined(__GNUC__)
     return static_cast<unsigned>(__builtin_ctzll(bits));
 #else
@@ -68,7 +67,7 @@ TALVERIN_INLINE unsigned firstSet(Mask bits) {
 
 // The mask of the first `length` places (all sixteen when `length` is larger). Near a line's end
 // the length varies from field to field, so it is clamped without a branch.
-TALVERIN_INLINE std::uint32_t firstPlaces(std::size_t length) {
+inline std::uint32_t firstPlaces(std::size_t length) {
     const auto places =
         static_cast<unsigned>(length < kMaskedCharacters ? length : kMaskedCharacters);
     return (std::uint32_t{1} << places) - 1;
@@ -106,7 +105,7 @@ inline CharacterMasks maskCharactersOneByOne(const char* text, std::size_t lengt
 
 // The masks of the first `length` characters at `text` (all sixteen when `length` is larger);
 // the characters past `length` get no bit. Sixteen bytes from `text` must be loadable.
-TALVERIN_INLINE CharacterMasks maskCharacters(const char* text, std::size_t length) {
+inline CharacterMasks maskCharacters(const char* text, std::size_t length) {
 #ifdef TALVERIN_SSE2
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
     auto equal = [&](char c) { return _mm_cmpeq_epi8(block, _mm_set1_epi8(c)); };

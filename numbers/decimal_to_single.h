@@ -3,7 +3,6 @@
 // through double precision where that is, else by the standard library's exact conversion.
 #pragma once
 
-#include "numbers/inlining.h"
 
 #include <bit>
 #include <cfloat>
@@ -36,7 +35,7 @@ inline constexpr std::int64_t kExactPowers = std::size(kExactPowersOfTen) - 1;
 
 // Whether whole * 10^exponent rounds correctly in one step; the exponent's range as one unsigned
 // comparison.
-TALVERIN_INLINE bool roundsInOneStep(std::uint64_t whole, std::int64_t exponent) {
+inline bool roundsInOneStep(std::uint64_t whole, std::int64_t exponent) {
     return whole <= kExactWholeLimit &&
            static_cast<std::uint64_t>(exponent + kExactPowers) <= 2 * kExactPowers;
 }
@@ -44,7 +43,7 @@ TALVERIN_INLINE bool roundsInOneStep(std::uint64_t whole, std::int64_t exponent)
 // (-1 if negative) * whole * 10^exponent where roundsInOneStep holds. Dividing by 10^0 when there
 // is neither a fraction nor an exponent keeps the common forms on one path; the sign goes on by its
 // bit: signs are data, a branch on them would be mispredicted.
-TALVERIN_INLINE float roundInOneStep(std::uint32_t whole, std::int64_t exponent, bool negative) {
+inline float roundInOneStep(std::uint32_t whole, std::int64_t exponent, bool negative) {
     const float magnitude = exponent > 0 ? static_cast<float>(whole) * kExactPowersOfTen[exponent]
                                          : static_cast<float>(whole) / kExactPowersOfTen[-exponent];
     const std::uint32_t signBit = static_cast<std::uint32_t>(negative) << 31;
@@ -67,7 +66,7 @@ inline constexpr std::uint64_t kExactDoubleWholeLimit = std::uint64_t{1} << 53;
 // double lies exactly halfway between two single-precision values: the first rounding may have
 // moved it there from either side, so that case, like overflow and underflow, is left to the
 // exact conversion.
-TALVERIN_INLINE bool roundThroughDouble(std::uint64_t whole, std::int64_t exponent, bool negative,
+inline bool roundThroughDouble(std::uint64_t whole, std::int64_t exponent, bool negative,
                                         float& value) {
     if (whole >= kExactDoubleWholeLimit || exponent < -kExactDoublePowerCount ||
         exponent > kExactDoublePowerCount) {
@@ -101,7 +100,7 @@ inline constexpr std::size_t kExactLeadingDigits = 19;
 // double precision, else by `exact()`, which gives the ScannedFloat of the number's text. A whole
 // number that lost digits (`wholeExact` false) goes to `exact()` at once.
 template <class Exact>
-TALVERIN_INLINE ScannedFloat roundDecimal(std::uint64_t whole, bool wholeExact,
+inline ScannedFloat roundDecimal(std::uint64_t whole, bool wholeExact,
                                           std::int64_t exponent, bool negative, Exact exact) {
     if (wholeExact) {
         if (roundsInOneStep(whole, exponent)) {

@@ -13,7 +13,6 @@
 #include "numbers/char_source.h"
 #include "numbers/character_masks.h"
 #include "numbers/decimal_to_single.h"
-#include "numbers/inlining.h"
 
 #include <bit>
 #include <cstddef>
@@ -45,7 +44,7 @@ struct NumberForm {
 // ends the number: "1.2.3" is 1.2 and ".3". False when the number may go on past Text::kLimit,
 // the last place the text can tell. Without digits there is no number, whatever follows.
 template <class Text, class Place>
-TALVERIN_INLINE bool measureNumber(Text& text, Place start, NumberForm<Place>& number) {
+inline bool measureNumber(Text& text, Place start, NumberForm<Place>& number) {
     number.start = start;
     number.digitsStart = start + text.signAt(start);
     number.wholeDigits = text.digitsFrom(number.digitsStart, DigitRun::Whole);
@@ -195,7 +194,7 @@ struct WholeOfDigits {
 };
 
 template <class Place>
-TALVERIN_INLINE WholeOfDigits wholeOfDigits(const char* text, const NumberForm<Place>& number) {
+inline WholeOfDigits wholeOfDigits(const char* text, const NumberForm<Place>& number) {
     const char* run = text + number.digitsStart;
     const unsigned length = number.end - number.digitsStart; // digits and point
     const bool point = number.fractionStart > number.digitsStart + number.wholeDigits;

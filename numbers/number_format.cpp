@@ -1,6 +1,5 @@
 #include "numbers/number_format.h"
 
-#include "numbers/inlining.h"
 
 #include <array>
 #include <bit>
@@ -115,7 +114,7 @@ constexpr const Placement& placementFor(int exponent) {
 // Stores two eight-byte blocks, the second at most four places in, and then moves the end back:
 // it may write up to twelve places past `out`, which formatNumber's room covers. No branch:
 // which case a number is, is data. Inlined, so that the fast path makes no call.
-TALVERIN_INLINE char* writeFixed(char* out, std::uint32_t digits, const Placement& place) {
+inline char* writeFixed(char* out, std::uint32_t digits, const Placement& place) {
     const std::uint64_t values = digitValues(digits);
     // The place of the last digit other than 0; the first digit never is 0, and "| 1" tells the
     // compiler so.
@@ -378,7 +377,7 @@ std::uint32_t millionsToSixDigits(std::uint32_t magnitude) {
 
 // What the fast path leaves: the millions (quickly), zero, infinity, nan, the rest of the exponent
 // form, and the fixed form of the values that round up to a power of ten.
-TALVERIN_OUT_OF_LINE char* formatGenerally(char* out, float value) {
+char* formatGenerally(char* out, float value) {
     const auto bits = std::bit_cast<std::uint32_t>(value);
     const std::uint32_t magnitude = bits & 0x7fffffff;
     if (magnitude - kMillionsLow < kMillionsHigh - kMillionsLow) {
