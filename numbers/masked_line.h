@@ -54,7 +54,7 @@ public:
 
     // A line in a buffer whose bytes may be loaded as far as kLoad past the line's end, where a
     // window may begin.
-    TALVERIN_INLINE explicit MaskedLine(const StringSource& line)
+    inline explicit MaskedLine(const StringSource& line)
         : end_(line.position() + line.remaining()), readableEnd_(line.readableEnd()),
           window_(windowAt(line.position(), end_)) {
         assert(readableEnd_ - end_ >= std::ptrdiff_t{kLoad});
@@ -92,16 +92,16 @@ public:
     }
 
     // The places of a number in the window, for measureNumber (see number_form.h).
-    TALVERIN_INLINE unsigned digitsFrom(unsigned at, DigitRun) const { return digitsFrom(at); }
+    inline unsigned digitsFrom(unsigned at, DigitRun) const { return digitsFrom(at); }
     // 1 for a sign at place `at`, else 0. The place may lie past the text's end: no digit follows
     // there.
-    TALVERIN_INLINE unsigned signAt(unsigned at) const {
+    inline unsigned signAt(unsigned at) const {
         return static_cast<unsigned>(isSign(static_cast<unsigned char>(window_.start[at])));
     }
     // 1 for a point at place `at` in the text, else 0. Looked at in place, a point just past the
     // text's end may be followed by digits, so it must not count: past the end `stops` has bits
     // that no white space has.
-    TALVERIN_INLINE unsigned pointAt(unsigned at) const {
+    inline unsigned pointAt(unsigned at) const {
         if constexpr (kPoints == PointSearch::Masked) {
             return static_cast<unsigned>(from(window_.points, at) & 1);
         } else {
@@ -109,7 +109,7 @@ public:
             return static_cast<unsigned>(window_.start[at] == '.' && inText);
         }
     }
-    TALVERIN_INLINE bool exponentMarkAt(unsigned at) const {
+    inline bool exponentMarkAt(unsigned at) const {
         return isExponentMark(static_cast<unsigned char>(window_.start[at]));
     }
     // `count` words: at once where they all end in the window, else one by one.
@@ -180,25 +180,25 @@ private:
     TALVERIN_OUT_OF_LINE static Window newWindowAt(const char* start, const char* end) {
         return windowAt<true>(start, end);
     }
-    TALVERIN_INLINE void renewWindow() { window_ = newWindowAt(position(), end_); }
+    inline void renewWindow() { window_ = newWindowAt(position(), end_); }
 
-    TALVERIN_INLINE const char* position() const { return window_.start + window_.here; }
-    TALVERIN_INLINE std::size_t rest() const { return static_cast<std::size_t>(end_ - position()); }
+    inline const char* position() const { return window_.start + window_.here; }
+    inline std::size_t rest() const { return static_cast<std::size_t>(end_ - position()); }
 
     // A mask from place `at` on. A place a measure reaches lies at most a little past the window;
     // past its top place the bits are meaningless, but every place measured from there lies
     // past the limit too, which sends the field elsewhere.
-    TALVERIN_INLINE static std::uint64_t from(std::uint64_t mask, unsigned at) {
+    inline static std::uint64_t from(std::uint64_t mask, unsigned at) {
         return mask >> (at % 64);
     }
     // The place after the white space from place `at`. Like every search of a mask shifted down
     // from a place in the window, it finds a bit at the latest where the top place landed (clear in
     // the white space and digit masks, whose complements are searched, set in `stops`). So a field
     // that reaches the top place may go on past the window, and none may end there.
-    TALVERIN_INLINE unsigned afterWhiteSpace(unsigned at) const {
+    inline unsigned afterWhiteSpace(unsigned at) const {
         return at + firstSet(~from(window_.blanks, at));
     }
-    TALVERIN_INLINE unsigned digitsFrom(unsigned at) const {
+    inline unsigned digitsFrom(unsigned at) const {
         return firstSet(~from(window_.digits, at));
     }
     // A field is read in the window where it ends there (the member `inWindow` gives nothing where
@@ -233,7 +233,7 @@ private:
         return std::pair{line, result};
     }
 
-    TALVERIN_INLINE void moveTo(unsigned place) { window_.here = place; }
+    inline void moveTo(unsigned place) { window_.here = place; }
 
     // White space and a word from place `at`: the word ends at white space or the text's end.
     TALVERIN_INLINE std::optional<bool> wordInWindow(unsigned at) {
