@@ -65,7 +65,7 @@ public:
 
     // The field readers, found by argument-dependent lookup, each with its course through the
     // window (see fieldThrough).
-    TALVERIN_INLINE friend bool skipWord(MaskedLine& line) {
+    inline friend bool skipWord(MaskedLine& line) {
         return line.fieldThrough<&MaskedLine::wordInWindow>(
             [](StringSource& text) { return talverin::skipWord(text); });
     }
@@ -73,7 +73,7 @@ public:
         return line.fieldThrough<&MaskedLine::numberFormInWindow>(
             [](StringSource& text) { return talverin::skipFloat(text); });
     }
-    TALVERIN_INLINE friend bool skipWholeNumber(MaskedLine& line) {
+    inline friend bool skipWholeNumber(MaskedLine& line) {
         return line.fieldThrough<&MaskedLine::wholeNumberInWindow>(
             [](StringSource& text) { return talverin::skipWholeNumber(text); });
     }
@@ -83,7 +83,7 @@ public:
     }
     // Whether a word follows, as skipWord tells, for a line's last field: where the word begins in
     // the window, its end is not looked for, and the place afterwards is left unspecified.
-    TALVERIN_INLINE friend bool wordFollows(MaskedLine& line) {
+    inline friend bool wordFollows(MaskedLine& line) {
         const unsigned start = line.afterWhiteSpace(line.window_.here);
         if (start < kLimit) {
             return (from(line.window_.stops, start) & 1) == 0; // not past the text's end
@@ -113,7 +113,7 @@ public:
         return isExponentMark(static_cast<unsigned char>(window_.start[at]));
     }
     // `count` words: at once where they all end in the window, else one by one.
-    TALVERIN_INLINE friend bool skipWords(MaskedLine& line, int count) {
+    inline friend bool skipWords(MaskedLine& line, int count) {
         if (line.window_.here < line.window_.renewFrom && line.wordsInWindow(count)) {
             return true;
         }
@@ -236,7 +236,7 @@ private:
     inline void moveTo(unsigned place) { window_.here = place; }
 
     // White space and a word from place `at`: the word ends at white space or the text's end.
-    TALVERIN_INLINE std::optional<bool> wordInWindow(unsigned at) {
+    inline std::optional<bool> wordInWindow(unsigned at) {
         const unsigned start = afterWhiteSpace(at);
         const unsigned end = start + firstSet(from(window_.stops, start));
         if (end >= kLimit) {
@@ -250,7 +250,7 @@ private:
     // ends where one of its characters is followed by a stop, so the ends are the stops that
     // follow no stop. False, with nothing read, where the window holds fewer ends or the last
     // reaches its limit.
-    TALVERIN_INLINE bool wordsInWindow(int count) {
+    inline bool wordsInWindow(int count) {
         const std::uint64_t stops = from(window_.stops, window_.here);
         std::uint64_t wordEnds = stops & ~stops << 1;
         for (int i = 1; i < count; ++i) {
@@ -268,7 +268,7 @@ private:
     }
 
     // White space and a whole number from place `at`: an optional sign and digits.
-    TALVERIN_INLINE std::optional<bool> wholeNumberInWindow(unsigned at) {
+    inline std::optional<bool> wholeNumberInWindow(unsigned at) {
         const unsigned start = afterWhiteSpace(at);
         const unsigned digitsStart = start + signAt(start);
         const unsigned digits = digitsFrom(digitsStart);
@@ -299,7 +299,7 @@ private:
         return *sign == kMinus ? -value : value;
     }
 
-    TALVERIN_INLINE std::optional<bool> numberFormInWindow(unsigned at) {
+    inline std::optional<bool> numberFormInWindow(unsigned at) {
         NumberForm<unsigned> number;
         if (!measureNumber(*this, afterWhiteSpace(at), number)) {
             return std::nullopt;
