@@ -69,7 +69,7 @@ public:
         return line.fieldThrough<&MaskedLine::wordInWindow>(
             [](StringSource& text) { return talverin::skipWord(text); });
     }
-    TALVERIN_INLINE friend bool skipFloat(MaskedLine& line) {
+    inline friend bool skipFloat(MaskedLine& line) {
         return line.fieldThrough<&MaskedLine::numberFormInWindow>(
             [](StringSource& text) { return talverin::skipFloat(text); });
     }
@@ -149,7 +149,7 @@ private:
     // A line's first window masks all its blocks; a new one near the line's end masks only those
     // that hold some of the text (`toTextEnd`).
     template <bool toTextEnd = false>
-    TALVERIN_INLINE static Window windowAt(const char* start, const char* end) {
+    inline static Window windowAt(const char* start, const char* end) {
         Window window;
         window.start = start;
         const auto length = static_cast<std::size_t>(end - start);
