@@ -18,7 +18,7 @@ constexpr float kCoordinateLimit = 99900.0f;  // coordinates must be strictly be
 
 // Whether columns 1 to 20 of a line of at least 20 columns hold a ':': as two overlapping runs of
 // sixteen (columns 1-16 and 5-20), which need no mask for the columns past 20.
-TALVERIN_INLINE bool hasColon(const char* line) {
+inline bool hasColon(const char* line) {
     constexpr std::size_t kSecondRun = kColonColumns - kMaskedCharacters;
     return (maskOf(':', line, kMaskedCharacters) |
             maskOf(':', line + kSecondRun, kMaskedCharacters)) != 0;

@@ -12,7 +12,7 @@ using MaskedRdbLine = MaskedLine<4, PointSearch::LookedAt>;
 // back through memory, costs more than many of the line's fields.
 struct ScanRdbFields {
     template <class Source>
-    TALVERIN_INLINE std::optional<NueLocation> operator()(Source& line) const {
+    inline std::optional<NueLocation> operator()(Source& line) const {
         auto&& fields = fieldsOf<MaskedRdbLine>(line);
         return scanRdbLine(fields);
     }

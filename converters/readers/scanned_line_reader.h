@@ -24,7 +24,7 @@ static_assert(MaskedEventLine::kLoad <= TextReader::kLoadRoom, "the windows' loa
 // (MaskedEventLine), any other source as it is. Bound to `auto&&`, so that the masks live as long
 // as the line's scan.
 template <class Window = MaskedEventLine, class Source>
-TALVERIN_INLINE decltype(auto) fieldsOf(Source& line) {
+inline decltype(auto) fieldsOf(Source& line) {
     if constexpr (std::is_same_v<Source, StringSource>) {
         return Window(line);
     } else {
@@ -43,7 +43,7 @@ TALVERIN_INLINE bool scanCoordinate(Source& source, float& value) {
 
 // Skips `count` fields with `skipField`, as long as each is there.
 template <class Source, class SkipField>
-TALVERIN_INLINE bool skipFields(Source& source, int count, SkipField skipField) {
+inline bool skipFields(Source& source, int count, SkipField skipField) {
     for (int i = 0; i < count; ++i) {
         if (!skipField(source)) {
             return false;
@@ -54,20 +54,20 @@ TALVERIN_INLINE bool skipFields(Source& source, int count, SkipField skipField) 
 
 // Skips `count` words (a MaskedLine has its own, which finds them at once).
 template <class Source>
-TALVERIN_INLINE bool skipWords(Source& source, int count) {
+inline bool skipWords(Source& source, int count) {
     return skipFields(source, count, [](Source& field) { return skipWord(field); });
 }
 
 // Whether a word follows, for a line's last field (a MaskedLine has its own, which does not look
 // for the word's end); the place afterwards is left unspecified.
 template <class Source>
-TALVERIN_INLINE bool wordFollows(Source& source) {
+inline bool wordFollows(Source& source) {
     return skipWord(source);
 }
 
 // Skips `count` numbers whose values are not used, checking only their form.
 template <class Source>
-TALVERIN_INLINE bool skipFloats(Source& source, int count) {
+inline bool skipFloats(Source& source, int count) {
     return skipFields(source, count, [](Source& field) { return skipFloat(field); });
 }
 
