@@ -36,7 +36,7 @@ public:
     // initialized), though they are not part of the text. The scanners then look at sixteen
     // characters at a time, and cut what they load at the end of the text.
     StringSource(std::string_view text, const char* readableEnd)
-        : next_(text.data()), readableEnd_(readableEnd), end_(text.data() + text.size()) {}
+        : next_(text.data()), end_(text.data() + text.size()), readableEnd_(readableEnd) {}
 
     int peek(std::size_t ahead = 0) const {
         return remaining() > ahead ? static_cast<unsigned char>(next_[ahead]) : kEndOfText;
@@ -56,12 +56,9 @@ public:
     }
 
 private:
-    // The text's ends are not neighbours: the compiler would otherwise load them together from
-    // a TextReader whose line end was just stored, and a load spanning two recent stores waits
-    // for both to reach the cache (some ten cycles, on every line).
     const char* next_;
-    const char* readableEnd_;
     const char* end_;
+    const char* readableEnd_;
 };
 
 static_assert(CharacterSource<StringSource>);
