@@ -3,7 +3,6 @@
 // through double precision where that is, else by the standard library's exact conversion.
 #pragma once
 
-
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -67,7 +66,7 @@ inline constexpr std::uint64_t kExactDoubleWholeLimit = std::uint64_t{1} << 53;
 // moved it there from either side, so that case, like overflow and underflow, is left to the
 // exact conversion.
 inline bool roundThroughDouble(std::uint64_t whole, std::int64_t exponent, bool negative,
-                                        float& value) {
+                               float& value) {
     if (whole >= kExactDoubleWholeLimit || exponent < -kExactDoublePowerCount ||
         exponent > kExactDoublePowerCount) {
         return false;
@@ -100,8 +99,8 @@ inline constexpr std::size_t kExactLeadingDigits = 19;
 // double precision, else by `exact()`, which gives the ScannedFloat of the number's text. A whole
 // number that lost digits (`wholeExact` false) goes to `exact()` at once.
 template <class Exact>
-inline ScannedFloat roundDecimal(std::uint64_t whole, bool wholeExact,
-                                          std::int64_t exponent, bool negative, Exact exact) {
+inline ScannedFloat roundDecimal(std::uint64_t whole, bool wholeExact, std::int64_t exponent,
+                                 bool negative, Exact exact) {
     if (wholeExact) {
         if (roundsInOneStep(whole, exponent)) {
             return {NumberStatus::Value,

@@ -113,7 +113,7 @@ public:
         return isExponentMark(static_cast<unsigned char>(window_.start[at]));
     }
     // `count` words: at once where they all end in the window, else one by one.
-    inline friend bool skipWords(MaskedLine& line, int count) {
+    TALVERIN_INLINE friend bool skipWords(MaskedLine& line, int count) {
         if (line.window_.here < line.window_.renewFrom && line.wordsInWindow(count)) {
             return true;
         }
@@ -188,9 +188,7 @@ private:
     // A mask from place `at` on. A place a measure reaches lies at most a little past the window;
     // past its top place the bits are meaningless, but every place measured from there lies
     // past the limit too, which sends the field elsewhere.
-    inline static std::uint64_t from(std::uint64_t mask, unsigned at) {
-        return mask >> (at % 64);
-    }
+    inline static std::uint64_t from(std::uint64_t mask, unsigned at) { return mask >> (at % 64); }
     // The place after the white space from place `at`. Like every search of a mask shifted down
     // from a place in the window, it finds a bit at the latest where the top place landed (clear in
     // the white space and digit masks, whose complements are searched, set in `stops`). So a field
@@ -198,9 +196,7 @@ private:
     inline unsigned afterWhiteSpace(unsigned at) const {
         return at + firstSet(~from(window_.blanks, at));
     }
-    inline unsigned digitsFrom(unsigned at) const {
-        return firstSet(~from(window_.digits, at));
-    }
+    inline unsigned digitsFrom(unsigned at) const { return firstSet(~from(window_.digits, at)); }
     // A field is read in the window where it ends there (the member `inWindow` gives nothing where
     // it may not), else by fieldPastWindow. Both it and the masking of a new window are out of
     // line, so that the line's scan holds one measure a field, in registers.

@@ -13,6 +13,7 @@
 #include "numbers/char_source.h"
 #include "numbers/character_masks.h"
 #include "numbers/decimal_to_single.h"
+#include "numbers/inlining.h"
 
 #include <bit>
 #include <cstddef>
@@ -194,7 +195,7 @@ struct WholeOfDigits {
 };
 
 template <class Place>
-inline WholeOfDigits wholeOfDigits(const char* text, const NumberForm<Place>& number) {
+TALVERIN_INLINE WholeOfDigits wholeOfDigits(const char* text, const NumberForm<Place>& number) {
     const char* run = text + number.digitsStart;
     const unsigned length = number.end - number.digitsStart; // digits and point
     const bool point = number.fractionStart > number.digitsStart + number.wholeDigits;

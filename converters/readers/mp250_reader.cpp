@@ -36,25 +36,31 @@ TALVERIN_INLINE bool scanMp250Coordinate(MaskedField& field, float& value) {
     return number.status == NumberStatus::Value && value < kCoordinateLimit;
 }
 
-// Judges a line by its first columns. Out of line: inlined into the reading loop, the scan runs
-// short of registers and costs more. A line too short for the field, a comment line or one
+// Reads the three coordinates of the field. Out of line: inlined into the reading loop, the scan
+// runs short of registers and costs more.
+TALVERIN_OUT_OF_LINE std::optional<NueLocation> scanMp250Field(std::string_view field,
+                                                               const char* readableEnd) {
+    MaskedField fields(StringSource(field, readableEnd));
+    float east = 0.0f;
+    float north = 0.0f;
+    float depth = 0.0f;
+    if (scanMp250Coordinate(fields, east) && scanMp250Coordinate(fields, north) &&
+        scanMp250Coordinate(fields, depth)) {
+        return NueLocation{north, -depth, east};
+    }
+    return std::nullopt;
+}
+
+// Judges a line by its first columns. A line too short for the field, a comment line or one
 // without a ':' in columns 1-20 is passed over, as is one whose field does not begin with three
 // coordinates.
-TALVERIN_OUT_OF_LINE std::optional<NueLocation> judgeMp250Line(std::string_view columns,
-                                                               const char* readableEnd) {
+inline std::optional<NueLocation> judgeMp250Line(std::string_view columns,
+                                                 const char* readableEnd) {
     columns = columns.substr(0, kMp250JudgedColumns);
     if (columns.size() < kFieldFirstColumn || columns.front() == '*' || !hasColon(columns.data())) {
         return std::nullopt;
     }
-    MaskedField field(StringSource(columns.substr(kFieldFirstColumn - 1), readableEnd));
-    float east = 0.0f;
-    float north = 0.0f;
-    float depth = 0.0f;
-    if (scanMp250Coordinate(field, east) && scanMp250Coordinate(field, north) &&
-        scanMp250Coordinate(field, depth)) {
-        return NueLocation{north, -depth, east};
-    }
-    return std::nullopt;
+    return scanMp250Field(columns.substr(kFieldFirstColumn - 1), readableEnd);
 }
 
 } // namespace
