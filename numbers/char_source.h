@@ -33,8 +33,7 @@ public:
     explicit StringSource(std::string_view text) : StringSource(text, text.data() + text.size()) {}
 
     // A string that lies in a larger buffer: the bytes up to `readableEnd` may be loaded (they are
-    // initialized), though they are not part of the text. The scanners then look at sixteen
-    // characters at a time, and cut what they load at the end of the text.
+    // initialized), though they are not part of the text.
     StringSource(std::string_view text, const char* readableEnd)
         : next_(text.data()), end_(text.data() + text.size()), readableEnd_(readableEnd) {}
 
@@ -49,11 +48,6 @@ public:
     const char* position() const { return next_; }
     const char* readableEnd() const { return readableEnd_; }
     std::size_t remaining() const { return static_cast<std::size_t>(end_ - next_); }
-    // True when `count` bytes from the current place may be loaded, whether or not they belong
-    // to the text.
-    bool canLoad(std::size_t count) const {
-        return static_cast<std::size_t>(readableEnd_ - next_) >= count;
-    }
 
 private:
     const char* next_;

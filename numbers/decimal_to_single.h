@@ -23,9 +23,8 @@ struct ScannedFloat {
     float value = 0.0f;
 };
 
-// Single precision holds every whole number up to 2^24 and every power of ten up to 10^10 exactly,
-// so for such digits one multiplication or division, rounded once, gives the correctly rounded
-// value. That covers the coordinates that event files hold.
+// Single precision holds every whole number up to 2^24 and every power of ten up to 10^10, so for
+// such digits (most coordinates) one multiplication or division, rounded once, is correct.
 static_assert(FLT_EVAL_METHOD == 0, "float arithmetic must round to float at every step");
 inline constexpr std::uint32_t kExactWholeLimit = std::uint32_t{1} << 24;
 inline constexpr float kExactPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
@@ -39,9 +38,8 @@ inline bool roundsInOneStep(std::uint64_t whole, std::int64_t exponent) {
            static_cast<std::uint64_t>(exponent + kExactPowers) <= 2 * kExactPowers;
 }
 
-// (-1 if negative) * whole * 10^exponent where roundsInOneStep holds. Dividing by 10^0 when there
-// is neither a fraction nor an exponent keeps the common forms on one path; the sign goes on by its
-// bit: signs are data, a branch on them would be mispredicted.
+// (-1 if negative) * whole * 10^exponent where roundsInOneStep holds. The sign goes on by its bit:
+// signs are data, a branch on them would be mispredicted.
 inline float roundInOneStep(std::uint32_t whole, std::int64_t exponent, bool negative) {
     const float magnitude = exponent > 0 ? static_cast<float>(whole) * kExactPowersOfTen[exponent]
                                          : static_cast<float>(whole) / kExactPowersOfTen[-exponent];
@@ -119,9 +117,9 @@ inline ScannedFloat roundDecimal(std::uint64_t whole, bool wholeExact, std::int6
 ScannedFloat roundTextExactly(const char* first, const char* last, bool negative);
 
 // The digits of a number as the character by character reading keeps them: value = (-1 if
-// negative) * digits * 10^exponent, with a nonzero digit after the kept ones when `moreNonzero` is
-// set. Any number of digits fits in bounded memory: those beyond what any tie needs are kept only
-// as "something nonzero follows", which rounds the same way.
+// negative) * digits * 10^exponent, and a nonzero digit after the kept ones if `moreNonzero`:
+// digits beyond what any tie needs count only as "something nonzero follows", which rounds the
+// same.
 struct DecimalDigits {
     static constexpr std::size_t kKept = 200; // more than any single-precision tie needs
     char* digits;                             // room for kKept digits

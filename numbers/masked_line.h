@@ -1,16 +1,10 @@
-// Scanning the fields of a line in a buffer from masks built once for a window of its characters:
-// the fast reading of a line's fields.
-//
-// A MaskedLine holds the white space and digit masks of a window of up to 64 characters, and each
-// field is measured from those masks shifted to the current place, in a few bit operations (a sign
-// or a point is looked at in the one place where it may stand). A field that begins near the
-// window's end, or reaches past it, has a new window masked from where it begins; only a field
-// that does not fit a fresh window, or whose value lies outside single precision's range, is read
-// by the character by character scanners of number_scan.h.
-//
-// The scanners below (skipWord, skipFloat, skipWholeNumber, scanFloat) take a MaskedLine where the
-// others take a CharacterSource, and give the same results: the readers' line scans are written
-// once for both. skipWords skips several words as that many skipWord would.
+// The fast reading of a line's fields: a MaskedLine holds the white space and digit masks of a
+// window of up to 64 characters of a line in a buffer, and measures each field from them in a few
+// bit operations. A field that begins near the window's end, or reaches past it, has a new window
+// masked from where it begins; only a field that does not fit a fresh window, or whose value lies
+// outside single precision's range, is read by the character by character scanners
+// (number_scan.h). Its scanners give the same results as those, so the readers' line scans are
+// written once for both.
 #pragma once
 
 #include "numbers/char_source.h"
@@ -24,36 +18,25 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <type_traits>
 #include <utility>
 
 namespace talverin {
 
-// How a window finds a number's point: from a mask of the points, built with the others, or by
-// looking at the one place after the whole digits where a point may stand. Which costs less
-// depends on the line's scan around it (how many numbers, how many windows), so each reader
-// chooses; both give the same fields.
-enum class PointSearch { Masked, LookedAt };
-
-template <unsigned Blocks, PointSearch kPoints = PointSearch::Masked>
+template <unsigned Blocks>
 class MaskedLine {
-    struct NoMask {};
-
 public:
     // The window's width, one bit of a 64-bit mask a character. A field must end before kLimit,
     // the mask's top place: see afterWhiteSpace.
     static constexpr unsigned kWidth = Blocks * kMaskedCharacters;
     static_assert(Blocks >= 1 && kWidth <= 64, "a window's masks are 64 bits");
     static constexpr unsigned kLimit = kWidth < 64 ? kWidth : 63;
-    // Where the text goes on past the window, a field that begins this close to its limit is read
-    // in a new window, which most fields then fit.
+    // A field that begins this close to the limit, the text going on, is read in a new window.
     static constexpr unsigned kRenewAhead = 12;
     // Bytes loaded from a window's start: its blocks, a sign just past them, and eight digits
     // from any place in it.
     static constexpr std::size_t kLoad = kWidth + sizeof(std::uint64_t);
 
-    // A line in a buffer whose bytes may be loaded as far as kLoad past the line's end, where a
-    // window may begin.
+    // A line in a buffer whose bytes may be loaded as far as kLoad past the line's end.
     inline explicit MaskedLine(const StringSource& line)
         : end_(line.position() + line.remaining()), readableEnd_(line.readableEnd()),
           window_(windowAt(line.position(), end_)) {
@@ -63,8 +46,6 @@ public:
     // The rest of the line.
     StringSource source() const { return StringSource({position(), rest()}, readableEnd_); }
 
-    // The field readers, found by argument-dependent lookup, each with its course through the
-    // window (see fieldThrough).
     inline friend bool skipWord(MaskedLine& line) {
         return line.fieldThrough<&MaskedLine::wordInWindow>(
             [](StringSource& text) { return talverin::skipWord(text); });
@@ -98,16 +79,9 @@ public:
     inline unsigned signAt(unsigned at) const {
         return static_cast<unsigned>(isSign(static_cast<unsigned char>(window_.start[at])));
     }
-    // 1 for a point at place `at` in the text, else 0. Looked at in place, a point just past the
-    // text's end may be followed by digits, so it must not count: past the end `stops` has bits
-    // that no white space has.
+    // 1 for a point at place `at` in the text, else 0.
     inline unsigned pointAt(unsigned at) const {
-        if constexpr (kPoints == PointSearch::Masked) {
-            return static_cast<unsigned>(from(window_.points, at) & 1);
-        } else {
-            const bool inText = (from(window_.stops, at) & 1) == 0;
-            return static_cast<unsigned>(window_.start[at] == '.' && inText);
-        }
+        return static_cast<unsigned>(from(window_.points, at) & 1);
     }
     inline bool exponentMarkAt(unsigned at) const {
         return isExponentMark(static_cast<unsigned char>(window_.start[at]));
@@ -126,28 +100,21 @@ public:
     }
 
 private:
-    // A window: where it begins, the current place in it, and the masks of its characters. Signs
-    // are not masked: a sign is looked at in one place only, before a number's digits; points
-    // only with PointSearch::Masked. No mask has a bit for the top place except `stops`, which
-    // has it always (see afterWhiteSpace).
+    // A window: where it begins, the current place in it, and the masks of its characters. No mask
+    // has a bit for the top place except `stops`, which has it always (see afterWhiteSpace).
     struct Window {
         const char* start = nullptr;
         unsigned here = 0;        // the current place
         std::uint64_t blanks = 0; // white space in the text
         std::uint64_t digits = 0; // '0' to '9' in the text
-        // '.' in the text, with PointSearch::Masked; otherwise no member at all, so that a window
-        // takes no more registers than it uses.
-        [[no_unique_address]] std::conditional_t<kPoints == PointSearch::Masked, std::uint64_t,
-                                                 NoMask>
-            points{};
-        std::uint64_t stops = 0; // what ends a word: white space, the text's end
+        std::uint64_t points = 0; // '.' in the text
+        std::uint64_t stops = 0;  // what ends a word: white space, the text's end
         // A field that begins there or later is read in a new window.
         unsigned renewFrom = 0;
     };
 
-    // The window from `start`, in a text that ends at `end`.
-    // A line's first window masks all its blocks; a new one near the line's end masks only those
-    // that hold some of the text (`toTextEnd`).
+    // The window from `start`, in a text that ends at `end`: all its blocks, or with `toTextEnd`
+    // only those that hold some of the text.
     template <bool toTextEnd = false>
     inline static Window windowAt(const char* start, const char* end) {
         Window window;
@@ -161,18 +128,13 @@ private:
             const unsigned shift = block * kMaskedCharacters;
             window.blanks |= std::uint64_t{masks.blanks} << shift;
             window.digits |= std::uint64_t{masks.digits} << shift;
-            if constexpr (kPoints == PointSearch::Masked) {
-                window.points |= std::uint64_t{masks.points} << shift;
-            }
+            window.points |= std::uint64_t{masks.points} << shift;
         }
-        // The characters past the text's end, and the top place, get no white space, digit or
-        // point bit, and end a word.
+        // Past the text's end, and at the top place, nothing but word ends.
         const std::uint64_t inText = (std::uint64_t{1} << (length < kLimit ? length : kLimit)) - 1;
         window.blanks &= inText;
         window.digits &= inText;
-        if constexpr (kPoints == PointSearch::Masked) {
-            window.points &= inText;
-        }
+        window.points &= inText;
         window.stops = window.blanks | ~inText;
         window.renewFrom = length > kLimit ? kLimit - kRenewAhead : kLimit;
         return window;
@@ -185,9 +147,8 @@ private:
     inline const char* position() const { return window_.start + window_.here; }
     inline std::size_t rest() const { return static_cast<std::size_t>(end_ - position()); }
 
-    // A mask from place `at` on. A place a measure reaches lies at most a little past the window;
-    // past its top place the bits are meaningless, but every place measured from there lies
-    // past the limit too, which sends the field elsewhere.
+    // A mask from place `at` on. Past the window's top place its bits are meaningless, but every
+    // place measured from there lies past the limit too, which sends the field elsewhere.
     inline static std::uint64_t from(std::uint64_t mask, unsigned at) { return mask >> (at % 64); }
     // The place after the white space from place `at`. Like every search of a mask shifted down
     // from a place in the window, it finds a bit at the latest where the top place landed (clear in
@@ -305,8 +266,8 @@ private:
         return found;
     }
 
-    // Nothing where the number's value lies outside single precision's range: the character by
-    // character reading tells overflow from zero.
+    // Nothing where the value lies outside single precision's range: the character by character
+    // reading tells overflow from zero.
     TALVERIN_INLINE std::optional<ScannedFloat> numberInWindow(unsigned at) {
         NumberForm<unsigned> number;
         if (!measureNumber(*this, afterWhiteSpace(at), number)) {

@@ -78,9 +78,8 @@ constexpr std::int64_t withExponentDigit(std::int64_t value, int digit) {
 }
 
 // A number's places read from a character source, one character at a time: each run of digits is
-// consumed as it is measured and its digits handed to `sink.digit(run, c)` (an exponent's sign to
-// `sink.exponentSign`); every other place is looked at ahead, at most three places past what was
-// consumed. A number without digits consumes nothing: no exponent part is looked for then.
+// consumed as it is measured, its digits handed to `sink` (digit, exponentSign); every other place
+// is looked at ahead, at most three places on. A number without digits consumes nothing.
 template <CharacterSource Source, class Sink>
 class CharacterText {
 public:
@@ -183,12 +182,10 @@ inline constexpr std::uint32_t kPowersOfTenToEight[] = {1,      10,      100,   
 // digit (modulo 2^64).
 std::uint64_t wholeOfManyDigits(const char* run, std::size_t length);
 
-// The digits of a measured number at `text` as one whole number, exact while they are at most
-// kExactLeadingDigits (else `exact` is false); the eight bytes past the number may be loaded.
-// Digits and point that take at most eight characters come in one load, the point taken out
-// (withoutPlace), the run moved to the top bytes; nine to sixteen in two loads that stay within the
-// run, its first eight characters and its last eight, of which only those past the first eight
-// count, joined as first * 10^(digits of the last) + last; longer ones digit by digit.
+// The digits of a measured number at `text` as one whole number, inexact past kExactLeadingDigits;
+// the eight bytes past the number may be loaded. Up to eight digits and point come in one load,
+// the point taken out; nine to sixteen in two loads within the run, its first eight characters
+// and its last eight, joined as first * 10^(digits of the last) + last; more digit by digit.
 struct WholeOfDigits {
     std::uint64_t value = 0;
     bool exact = true;

@@ -1,6 +1,5 @@
 #include "numbers/number_format.h"
 
-
 #include <array>
 #include <bit>
 #include <charconv>

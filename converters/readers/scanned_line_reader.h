@@ -16,17 +16,17 @@
 namespace talverin {
 
 // The event lines scanned field by field are masked 64 characters at a time (MaskedLine); a
-// window begins at most at the line's end, so its loads stay in the room too.
+// window begins at most at the line's end, so its loads stay in the reader's load room.
 using MaskedEventLine = MaskedLine<4>;
 static_assert(MaskedEventLine::kLoad <= TextReader::kLoadRoom, "the windows' loads stay there");
 
 // The fields of a line: a line in the reader's buffer through the masks of its characters
 // (MaskedEventLine), any other source as it is. Bound to `auto&&`, so that the masks live as long
 // as the line's scan.
-template <class Window = MaskedEventLine, class Source>
+template <class Source>
 inline decltype(auto) fieldsOf(Source& line) {
     if constexpr (std::is_same_v<Source, StringSource>) {
-        return Window(line);
+        return MaskedEventLine(line);
     } else {
         return (line);
     }
