@@ -14,11 +14,8 @@
 
 namespace talverin {
 
-// The classes of characters, each written once; the masks below and the character by character
-// scanners both go by them. Taken as unsigned char values (or kEndOfText, which is in none).
-//
-// White space is what C's isspace calls white space in the C locale: blank, and the run from tab
-// to CR (tab, LF, VT, FF, CR). A NUL byte is an ordinary character.
+// The classes of characters, each written once, as unsigned char values (or kEndOfText, in none).
+// White space is what C's isspace calls white space in the C locale: blank, tab, LF, VT, FF, CR.
 inline constexpr char kBlank = ' ';
 inline constexpr int kFirstControlSpace = '\t';
 inline constexpr int kControlSpaces = '\r' - '\t' + 1;

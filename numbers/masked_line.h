@@ -62,8 +62,8 @@ public:
         return line.fieldThrough<&MaskedLine::numberInWindow>(
             [](StringSource& text) { return talverin::scanFloat(text); });
     }
-    // Whether a word follows, as skipWord tells, for a line's last field: where the word begins in
-    // the window, its end is not looked for, and the place afterwards is left unspecified.
+    // Whether a word follows, for a line's last field: its end is not looked for where it begins
+    // in the window, and the place afterwards is left unspecified.
     inline friend bool wordFollows(MaskedLine& line) {
         const unsigned start = line.afterWhiteSpace(line.window_.here);
         if (start < kLimit) {
@@ -74,8 +74,7 @@ public:
 
     // The places of a number in the window, for measureNumber (see number_form.h).
     inline unsigned digitsFrom(unsigned at, DigitRun) const { return digitsFrom(at); }
-    // 1 for a sign at place `at`, else 0. The place may lie past the text's end: no digit follows
-    // there.
+    // 1 for a sign at place `at`, else 0 (past the text's end no digit follows a sign).
     inline unsigned signAt(unsigned at) const {
         return static_cast<unsigned>(isSign(static_cast<unsigned char>(window_.start[at])));
     }
@@ -150,10 +149,9 @@ private:
     // A mask from place `at` on. Past the window's top place its bits are meaningless, but every
     // place measured from there lies past the limit too, which sends the field elsewhere.
     inline static std::uint64_t from(std::uint64_t mask, unsigned at) { return mask >> (at % 64); }
-    // The place after the white space from place `at`. Like every search of a mask shifted down
-    // from a place in the window, it finds a bit at the latest where the top place landed (clear in
-    // the white space and digit masks, whose complements are searched, set in `stops`). So a field
-    // that reaches the top place may go on past the window, and none may end there.
+    // The place after the white space from place `at`. Every search of a mask finds a bit at the
+    // latest at the top place (clear in the white space and digit masks, whose complements are
+    // searched, set in `stops`): a field that reaches it may go on past the window.
     inline unsigned afterWhiteSpace(unsigned at) const {
         return at + firstSet(~from(window_.blanks, at));
     }

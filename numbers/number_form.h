@@ -121,31 +121,28 @@ private:
 
 // Eight characters as one 64-bit word, the first in the lowest byte on every machine.
 inline std::uint64_t loadEight(const char* at) {
-    std::uint64_t word;
-    std::memcpy(&word, at, sizeof word);
-    if constexpr (std::endian::native == std::endian::big) {
-        std::uint64_t swapped = 0;
-        for (unsigned byte = 0; byte < sizeof word; ++byte) {
-            swapped |= ((word >> (8 * byte)) & 0xff) << (8 * (sizeof word - 1 - byte));
+    std::uint64_t word = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&word, at, sizeof word);
+    } else {
+        for (unsigned i = 0; i < sizeof word; ++i) {
+            word |= std::uint64_t{static_cast<unsigned char>(at[i])} << (8 * i);
         }
-        word = swapped;
     }
     return word;
 }
 
 inline constexpr std::uint64_t kOnes = 0x0101010101010101;
 // The masks of the first 0 to 8 bytes of a word: a look-up, for a count that is data.
-inline constexpr std::uint64_t kFirstBytes[] = {
-    0,
-    0xff,
-    0xffff,
-    0xffffff,
-    0xffffffff,
-    0xffffffffff,
-    0xffffffffffff,
-    0xffffffffffffff,
-    0xffffffffffffffff,
-};
+inline constexpr std::uint64_t kFirstBytes[] = {0,
+                                                0xff,
+                                                0xffff,
+                                                0xffffff,
+                                                0xffffffff,
+                                                0xffffffffff,
+                                                0xffffffffffff,
+                                                0xffffffffffffff,
+                                                0xffffffffffffffff};
 
 // The digit values (0 to 9) of the eight characters at `at`.
 inline std::uint64_t digitValues(const char* at) {

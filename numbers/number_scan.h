@@ -1,11 +1,7 @@
-// The field scanners, character by character: reading a number into single precision, and
-// skipping a number, a whole number or a word, on any CharacterSource (a StringSource, the
-// TextReader's current line). They are the generic reading of a line's fields and the reference
-// for the window over a line's masks (masked_line.h), which reads the same fields faster.
-//
-// White space is what C's isspace calls white space in the C locale (isWhiteSpace); a NUL byte is
-// an ordinary character. Each value is rounded once, correctly, from its decimal text to single
-// precision, whatever the number of its digits.
+// The field scanners, character by character, on any CharacterSource (a StringSource, the
+// TextReader's current line): the generic reading of a line's fields, and the reference for the
+// window over a line's masks (masked_line.h). White space is what C's isspace calls white space in
+// the C locale; a NUL byte is an ordinary character.
 #pragma once
 
 #include "numbers/char_source.h"
@@ -75,8 +71,7 @@ bool consumeNumber(Source& source, Sink& sink) {
     return true;
 }
 
-// Skips white space, then reads a number into single precision. No value when no number begins
-// there.
+// Skips white space, then reads a number into single precision, whatever the number of its digits.
 template <CharacterSource Source>
 ScannedFloat scanFloat(Source& source) {
     skipWhiteSpace(source);
@@ -128,8 +123,7 @@ inline std::size_t wordLength(std::string_view run) {
 }
 
 // Skips white space, then a word: a run of characters other than white space. False when the line
-// ends first. The word is passed a run of the source at a time (atHand), so a long one costs
-// little.
+// ends first. The word is passed a run of the source at a time (atHand).
 template <CharacterSource Source>
 bool skipWord(Source& source) {
     skipWhiteSpace(source);
