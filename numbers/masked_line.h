@@ -236,7 +236,7 @@ private:
 
     // The value of a measured number's exponent part, 0 when it has none. Its digits end in the
     // window, so they are few: up to eight are read in one load (which stays within kLoad).
-    TALVERIN_INLINE std::int64_t exponentValue(const NumberForm<unsigned>& number) const {
+    inline std::int64_t exponentValue(const NumberForm<unsigned>& number) const {
         if (number.exponentEnd == number.end) {
             return 0;
         }

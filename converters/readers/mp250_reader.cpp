@@ -36,10 +36,8 @@ TALVERIN_INLINE bool scanMp250Coordinate(MaskedField& field, float& value) {
     return number.status == NumberStatus::Value && value < kCoordinateLimit;
 }
 
-// Reads the three coordinates of the field. Out of line: inlined into the reading loop, the scan
-// runs short of registers and costs more.
-TALVERIN_OUT_OF_LINE std::optional<NueLocation> scanMp250Field(std::string_view field,
-                                                               const char* readableEnd) {
+// Reads the three coordinates of the field.
+std::optional<NueLocation> scanMp250Field(std::string_view field, const char* readableEnd) {
     MaskedField fields(StringSource(field, readableEnd));
     float east = 0.0f;
     float north = 0.0f;
