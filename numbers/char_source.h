@@ -1,5 +1,5 @@
-// The character sources that the field scanners read: a string (a command-line argument or a cut
-// out field) and, with the same operations, the text stream's current line (TextReader).
+// The character sources that the field scanners read: a string, and the text stream's current line
+// (TextReader) with the same operations.
 #pragma once
 
 #include <concepts>

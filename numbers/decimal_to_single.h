@@ -1,6 +1,5 @@
 // Rounding a decimal number to single precision, correctly (to nearest, ties to even), the same
-// way for every reading of the text: in one step where single precision is exact enough, else
-// through double precision where that is, else by the standard library's exact conversion.
+// way for both readings of the text: in one step, through double precision, or exactly.
 #pragma once
 
 #include <bit>
@@ -55,14 +54,11 @@ inline constexpr std::int64_t kExactDoublePowerCount = std::size(kExactDoublePow
 inline constexpr std::uint64_t kExactDoubleWholeLimit = std::uint64_t{1} << 53;
 
 // (-1 if negative) * whole * 10^exponent rounded through double precision, where that is exact:
-// false, leaving `value` alone, when it cannot tell.
-//
-// A whole number below 2^53 and a power of ten up to 10^22 are exact in double precision, so one
-// multiplication or division rounds their product correctly to double. Rounding that again to
-// single precision gives the single-precision value nearest the exact one, except where the
-// double lies exactly halfway between two single-precision values: the first rounding may have
-// moved it there from either side, so that case, like overflow and underflow, is left to the
-// exact conversion.
+// false, leaving `value` alone, when it cannot tell. A whole number below 2^53 and a power of ten
+// up to 10^22 are exact in double precision, so their product rounds correctly to double; rounding
+// that to single precision is correct too, except where the double lies exactly halfway between
+// two floats (the first rounding may have moved it there), which, like overflow and underflow, is
+// left to the exact conversion.
 inline bool roundThroughDouble(std::uint64_t whole, std::int64_t exponent, bool negative,
                                float& value) {
     if (whole >= kExactDoubleWholeLimit || exponent < -kExactDoublePowerCount ||
@@ -94,8 +90,7 @@ inline bool roundThroughDouble(std::uint64_t whole, std::int64_t exponent, bool 
 inline constexpr std::size_t kExactLeadingDigits = 19;
 
 // The one order of rounding: (-1 if negative) * whole * 10^exponent in one step, else through
-// double precision, else by `exact()`, which gives the ScannedFloat of the number's text. A whole
-// number that lost digits (`wholeExact` false) goes to `exact()` at once.
+// double precision, else by `exact()` (the number's text); at once by it when `whole` lost digits.
 template <class Exact>
 inline ScannedFloat roundDecimal(std::uint64_t whole, bool wholeExact, std::int64_t exponent,
                                  bool negative, Exact exact) {

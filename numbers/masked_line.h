@@ -32,12 +32,11 @@ public:
     static constexpr unsigned kLimit = kWidth < 64 ? kWidth : 63;
     // A field that begins this close to the limit, the text going on, is read in a new window.
     static constexpr unsigned kRenewAhead = 12;
-    // Bytes loaded from a window's start: its blocks, a sign just past them, and eight digits
-    // from any place in it.
+    // Bytes loaded from a window's start: its blocks, and eight digits from any place in it.
     static constexpr std::size_t kLoad = kWidth + sizeof(std::uint64_t);
 
     // A line in a buffer whose bytes may be loaded as far as kLoad past the line's end.
-    inline explicit MaskedLine(const StringSource& line)
+    explicit MaskedLine(const StringSource& line)
         : end_(line.position() + line.remaining()), readableEnd_(line.readableEnd()),
           window_(windowAt(line.position(), end_)) {
         assert(readableEnd_ - end_ >= std::ptrdiff_t{kLoad});
@@ -46,15 +45,15 @@ public:
     // The rest of the line.
     StringSource source() const { return StringSource({position(), rest()}, readableEnd_); }
 
-    inline friend bool skipWord(MaskedLine& line) {
+    friend bool skipWord(MaskedLine& line) {
         return line.fieldThrough<&MaskedLine::wordInWindow>(
             [](StringSource& text) { return talverin::skipWord(text); });
     }
-    inline friend bool skipFloat(MaskedLine& line) {
+    friend bool skipFloat(MaskedLine& line) {
         return line.fieldThrough<&MaskedLine::numberFormInWindow>(
             [](StringSource& text) { return talverin::skipFloat(text); });
     }
-    inline friend bool skipWholeNumber(MaskedLine& line) {
+    friend bool skipWholeNumber(MaskedLine& line) {
         return line.fieldThrough<&MaskedLine::wholeNumberInWindow>(
             [](StringSource& text) { return talverin::skipWholeNumber(text); });
     }
@@ -64,7 +63,7 @@ public:
     }
     // Whether a word follows, for a line's last field: its end is not looked for where it begins
     // in the window, and the place afterwards is left unspecified.
-    inline friend bool wordFollows(MaskedLine& line) {
+    friend bool wordFollows(MaskedLine& line) {
         const unsigned start = line.afterWhiteSpace(line.window_.here);
         if (start < kLimit) {
             return (from(line.window_.stops, start) & 1) == 0; // not past the text's end
@@ -73,16 +72,16 @@ public:
     }
 
     // The places of a number in the window, for measureNumber (see number_form.h).
-    inline unsigned digitsFrom(unsigned at, DigitRun) const { return digitsFrom(at); }
+    unsigned digitsFrom(unsigned at, DigitRun) const { return digitsFrom(at); }
     // 1 for a sign at place `at`, else 0 (past the text's end no digit follows a sign).
-    inline unsigned signAt(unsigned at) const {
+    unsigned signAt(unsigned at) const {
         return static_cast<unsigned>(isSign(static_cast<unsigned char>(window_.start[at])));
     }
     // 1 for a point at place `at` in the text, else 0.
-    inline unsigned pointAt(unsigned at) const {
+    unsigned pointAt(unsigned at) const {
         return static_cast<unsigned>(from(window_.points, at) & 1);
     }
-    inline bool exponentMarkAt(unsigned at) const {
+    bool exponentMarkAt(unsigned at) const {
         return isExponentMark(static_cast<unsigned char>(window_.start[at]));
     }
     // `count` words: at once where they all end in the window, else one by one.
@@ -115,7 +114,7 @@ private:
     // The window from `start`, in a text that ends at `end`: all its blocks, or with `toTextEnd`
     // only those that hold some of the text.
     template <bool toTextEnd = false>
-    inline static Window windowAt(const char* start, const char* end) {
+    static Window windowAt(const char* start, const char* end) {
         Window window;
         window.start = start;
         const auto length = static_cast<std::size_t>(end - start);
@@ -141,21 +140,19 @@ private:
     TALVERIN_OUT_OF_LINE static Window newWindowAt(const char* start, const char* end) {
         return windowAt<true>(start, end);
     }
-    inline void renewWindow() { window_ = newWindowAt(position(), end_); }
+    void renewWindow() { window_ = newWindowAt(position(), end_); }
 
-    inline const char* position() const { return window_.start + window_.here; }
-    inline std::size_t rest() const { return static_cast<std::size_t>(end_ - position()); }
+    const char* position() const { return window_.start + window_.here; }
+    std::size_t rest() const { return static_cast<std::size_t>(end_ - position()); }
 
     // A mask from place `at` on. Past the window's top place its bits are meaningless, but every
     // place measured from there lies past the limit too, which sends the field elsewhere.
-    inline static std::uint64_t from(std::uint64_t mask, unsigned at) { return mask >> (at % 64); }
+    static std::uint64_t from(std::uint64_t mask, unsigned at) { return mask >> (at % 64); }
     // The place after the white space from place `at`. Every search of a mask finds a bit at the
     // latest at the top place (clear in the white space and digit masks, whose complements are
     // searched, set in `stops`): a field that reaches it may go on past the window.
-    inline unsigned afterWhiteSpace(unsigned at) const {
-        return at + firstSet(~from(window_.blanks, at));
-    }
-    inline unsigned digitsFrom(unsigned at) const { return firstSet(~from(window_.digits, at)); }
+    unsigned afterWhiteSpace(unsigned at) const { return at + firstSet(~from(window_.blanks, at)); }
+    unsigned digitsFrom(unsigned at) const { return firstSet(~from(window_.digits, at)); }
     // A field is read in the window where it ends there (the member `inWindow` gives nothing where
     // it may not), else by fieldPastWindow. Both it and the masking of a new window are out of
     // line, so that the line's scan holds one measure a field, in registers.
@@ -188,10 +185,10 @@ private:
         return std::pair{line, result};
     }
 
-    inline void moveTo(unsigned place) { window_.here = place; }
+    void moveTo(unsigned place) { window_.here = place; }
 
     // White space and a word from place `at`: the word ends at white space or the text's end.
-    inline std::optional<bool> wordInWindow(unsigned at) {
+    std::optional<bool> wordInWindow(unsigned at) {
         const unsigned start = afterWhiteSpace(at);
         const unsigned end = start + firstSet(from(window_.stops, start));
         if (end >= kLimit) {
@@ -205,7 +202,7 @@ private:
     // ends where one of its characters is followed by a stop, so the ends are the stops that
     // follow no stop. False, with nothing read, where the window holds fewer ends or the last
     // reaches its limit.
-    inline bool wordsInWindow(int count) {
+    bool wordsInWindow(int count) {
         const std::uint64_t stops = from(window_.stops, window_.here);
         std::uint64_t wordEnds = stops & ~stops << 1;
         for (int i = 1; i < count; ++i) {
@@ -223,7 +220,7 @@ private:
     }
 
     // White space and a whole number from place `at`: an optional sign and digits.
-    inline std::optional<bool> wholeNumberInWindow(unsigned at) {
+    std::optional<bool> wholeNumberInWindow(unsigned at) {
         const unsigned start = afterWhiteSpace(at);
         const unsigned digitsStart = start + signAt(start);
         const unsigned digits = digitsFrom(digitsStart);
@@ -236,7 +233,7 @@ private:
 
     // The value of a measured number's exponent part, 0 when it has none. Its digits end in the
     // window, so they are few: up to eight are read in one load (which stays within kLoad).
-    inline std::int64_t exponentValue(const NumberForm<unsigned>& number) const {
+    std::int64_t exponentValue(const NumberForm<unsigned>& number) const {
         if (number.exponentEnd == number.end) {
             return 0;
         }
@@ -254,7 +251,7 @@ private:
         return *sign == kMinus ? -value : value;
     }
 
-    inline std::optional<bool> numberFormInWindow(unsigned at) {
+    std::optional<bool> numberFormInWindow(unsigned at) {
         NumberForm<unsigned> number;
         if (!measureNumber(*this, afterWhiteSpace(at), number)) {
             return std::nullopt;

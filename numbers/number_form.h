@@ -1,13 +1,10 @@
-// The form of a number, as the event files and the -t option write it, and the value of its
-// digits.
+// The form of a number and the value of its digits, for both readings of a line: the window over
+// its masks (masked_line.h) and the character by character reading (number_scan.h).
 //
-// A number is an optional sign, digits with an optional decimal point (at least one digit), and
-// an optional exponent part: e or E, an optional sign, digits; an e not followed by a digit is not
-// part of the number. The decimal point is always '.', whatever the locale. inf, nan and
-// hexadecimal forms are not numbers: "0x10" reads as 0 and the number ends before the x.
-//
-// The form is written once (measureNumber) for both readings of a line: the window over its
-// character masks (masked_line.h) and the character by character reading (number_scan.h).
+// A number is an optional sign, digits with an optional decimal point (at least one digit), and an
+// optional exponent part: e or E, an optional sign, digits (an e not followed by a digit is not
+// part of the number). The point is always '.'. inf, nan and hexadecimal forms are not numbers:
+// "0x10" reads as 0 and the number ends before the x.
 #pragma once
 
 #include "numbers/char_source.h"
@@ -25,8 +22,7 @@ namespace talverin {
 // The runs of digits in a number.
 enum class DigitRun { Whole, Fraction, Exponent };
 
-// A number's places from where a reading began: the text is white space up to `start`, then the
-// number.
+// A number's places from where a reading began.
 template <class Place>
 struct NumberForm {
     Place start = 0;          // after the white space
@@ -40,10 +36,9 @@ struct NumberForm {
 };
 
 // Measures a number from place `start` in `text`, which tells what its places hold: signAt and
-// pointAt (1 or 0), exponentMarkAt, and digitsFrom (the length of the run of digits from a place).
-// The digits and point are taken as three runs (digits, a point, digits), so that a second point
-// ends the number: "1.2.3" is 1.2 and ".3". False when the number may go on past Text::kLimit,
-// the last place the text can tell. Without digits there is no number, whatever follows.
+// pointAt (1 or 0), exponentMarkAt, and digitsFrom (the length of a run of digits). A second
+// point ends the number: "1.2.3" is 1.2 and ".3". False when the number may go on past
+// Text::kLimit. Without digits there is no number, whatever follows.
 template <class Text, class Place>
 inline bool measureNumber(Text& text, Place start, NumberForm<Place>& number) {
     number.start = start;
