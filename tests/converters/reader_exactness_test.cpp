@@ -123,30 +123,32 @@ void expectLocations(ReadLocationBatch read, const std::string& bytes,
 
 constexpr int kNumbers = 6000;
 
-TEST(ReaderExactness, SpaCoordinatesRoundAsTheCLibraryDoes) {
-    std::mt19937_64 random(918);
-    const std::vector<std::string> texts = coordinateTexts(random, 1e-37f, 3e38f, kNumbers);
-    std::string bytes;
-    std::vector<NueLocation> expected;
-    for (std::size_t i = 0; i + 2 < texts.size(); i += 3) {
-        bytes += "w1 w2 0.5 " + texts[i] + " " + texts[i + 1] + " " + texts[i + 2] +
-                 " 1 2 3 4 5 6 7 8\n";
-        expected.push_back({cValue(texts[i]), -cValue(texts[i + 2]), cValue(texts[i + 1])});
-    }
-    expectLocations(readSpaLocationBatch, bytes, expected);
-}
+// SPA and RDB lines: the fields before north, north, east and depth, and the fields after them.
+struct FieldLayout {
+    const char* name;
+    ReadLocationBatch read;
+    std::string before;
+    std::string after;
+};
 
-TEST(ReaderExactness, RdbCoordinatesRoundAsTheCLibraryDoes) {
-    std::mt19937_64 random(919);
-    const std::vector<std::string> texts = coordinateTexts(random, 1e-37f, 3e38f, kNumbers);
-    std::string bytes;
-    std::vector<NueLocation> expected;
-    for (std::size_t i = 0; i + 2 < texts.size(); i += 3) {
-        bytes +=
-            "w1 w2 w3 " + texts[i] + " " + texts[i + 1] + " " + texts[i + 2] + " w7 2.5 17 w10\n";
-        expected.push_back({cValue(texts[i]), -cValue(texts[i + 2]), cValue(texts[i + 1])});
+TEST(ReaderExactness, SpaAndRdbCoordinatesRoundAsTheCLibraryDoes) {
+    const FieldLayout layouts[] = {
+        {"SPA", readSpaLocationBatch, "w1 w2 0.5 ", " 1 2 3 4 5 6 7 8\n"},
+        {"RDB", readRdbLocationBatch, "w1 w2 w3 ", " w7 2.5 17 w10\n"},
+    };
+    std::mt19937_64 random(918);
+    for (const FieldLayout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        const std::vector<std::string> texts = coordinateTexts(random, 1e-37f, 3e38f, kNumbers);
+        std::string bytes;
+        std::vector<NueLocation> expected;
+        for (std::size_t i = 0; i + 2 < texts.size(); i += 3) {
+            bytes +=
+                layout.before + texts[i] + " " + texts[i + 1] + " " + texts[i + 2] + layout.after;
+            expected.push_back({cValue(texts[i]), -cValue(texts[i + 2]), cValue(texts[i + 1])});
+        }
+        expectLocations(layout.read, bytes, expected);
     }
-    expectLocations(readRdbLocationBatch, bytes, expected);
 }
 
 // The coordinate field of an MP250 line is 22 characters: the long number stands first, cut to
