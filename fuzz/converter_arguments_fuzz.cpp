@@ -44,7 +44,7 @@ ConverterProfile profile(std::string_view name, std::string_view extension, std:
             .tryInputNameAsGiven = tryInputNameAsGiven,
             .helpText = "",
             .creditLines = "",
-            .readNextLocation = noReader};
+            .readLocationBatch = noReader};
 }
 
 const ConverterProfile kProfiles[] = {

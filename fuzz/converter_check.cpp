@@ -37,7 +37,7 @@ std::vector<NueLocation> readThroughStream(const ReaderUnderTest& reader, const 
     constexpr std::size_t kLargestBatch = 4;
     NueLocation batch[kLargestBatch];
     for (std::size_t size = 1;; size = size % kLargestBatch + 1) {
-        const std::size_t count = reader.readNextLocation(input, {batch, size});
+        const std::size_t count = reader.readLocationBatch(input, {batch, size});
         FUZZ_CHECK(count <= size);
         locations.insert(locations.end(), batch, batch + count);
         if (count < size) {
@@ -45,7 +45,7 @@ std::vector<NueLocation> readThroughStream(const ReaderUnderTest& reader, const 
         }
     }
     FUZZ_CHECK(!input.failed());
-    FUZZ_CHECK(reader.readNextLocation(input, std::span(batch)) == 0); // the end stays the end
+    FUZZ_CHECK(reader.readLocationBatch(input, std::span(batch)) == 0); // the end stays the end
     return locations;
 }
 
@@ -109,7 +109,7 @@ void checkConversion(const ReaderUnderTest& reader, const std::uint8_t* data, st
                                    .tryInputNameAsGiven = false,
                                    .helpText = "",
                                    .creditLines = "",
-                                   .readNextLocation = reader.readNextLocation};
+                                   .readLocationBatch = reader.readLocationBatch};
     files.remove("events.pts");
     FUZZ_CHECK(convertEvents(profile, files.path("events"), files.path("events.pts"), offset) ==
                ConversionOutcome::Converted);

@@ -13,7 +13,7 @@ namespace talverin::fuzzing {
 
 struct ReaderUnderTest {
     std::string_view formatWord;
-    ReadNextLocation readNextLocation;
+    ReadLocationBatch readLocationBatch;
     // Judges one line given whole as a string, without its line end.
     std::optional<NueLocation> (*judgeLine)(std::string_view line);
     // Checks what the format promises of every location it yields from `line`.

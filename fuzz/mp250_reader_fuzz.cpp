@@ -36,7 +36,7 @@ void checkMp250Location(std::string_view line, const NueLocation& location) {
 
 const ReaderUnderTest kMp250{
     .formatWord = "MP250",
-    .readNextLocation = readMp250Locations,
+    .readLocationBatch = readMp250LocationBatch,
     .judgeLine = parseMp250Line,
     .checkLocation = checkMp250Location,
 };

@@ -11,10 +11,12 @@
 //   - skipWholeNumber takes an optional sign and every digit after it, skipWord every character up
 //     to the next white space, each after the white space;
 //   - no scanner steps past the end of the text.
-// Each check runs twice: on the text alone, and on a copy of it that lies in a larger buffer, as a
-// line lies in the reader's block, where the scanners read in place, sixteen characters at a time.
+// Each check runs on the text alone, character by character, and on a copy of it that lies in a
+// larger buffer, as a line lies in the reader's block, both character by character and through a
+// window over its masks (masked_line.h), which must give the same.
 #include "fuzz/support/fuzz_support.h"
 #include "numbers/char_source.h"
+#include "numbers/masked_line.h"
 #include "numbers/number_scan.h"
 
 #include <cerrno>
@@ -32,11 +34,14 @@ using namespace talverin::fuzzing;
 struct ScannedText {
     std::string_view text;
     const char* readableEnd;
+    bool windowed = false; // read through a window as well
 
     StringSource sourceFrom(std::size_t at) const {
         return StringSource(text.substr(at), readableEnd);
     }
 };
+
+using Window = MaskedLine<4>;
 
 // How far a source over `text` has got.
 std::size_t consumed(const StringSource& source, std::string_view text) {
@@ -63,6 +68,16 @@ bool checkNumberAt(const ScannedText& scannedText, std::size_t& at) {
     const ScannedFloat number = scanFloat(scanned);
     StringSource skipped = scannedText.sourceFrom(at);
     const bool skippedNumber = skipFloat(skipped);
+    if (scannedText.windowed) {
+        Window window(scannedText.sourceFrom(at));
+        const ScannedFloat windowNumber = scanFloat(window);
+        FUZZ_CHECK(windowNumber.status == number.status);
+        FUZZ_CHECK(std::memcmp(&windowNumber.value, &number.value, sizeof number.value) == 0);
+        FUZZ_CHECK(consumed(window.source(), rest) == consumed(scanned, rest));
+        Window windowSkipped(scannedText.sourceFrom(at));
+        FUZZ_CHECK(skipFloat(windowSkipped) == skippedNumber);
+        FUZZ_CHECK(consumed(windowSkipped.source(), rest) == consumed(skipped, rest));
+    }
 
     if (length == 0) {
         FUZZ_CHECK(number.status == NumberStatus::NotANumber);
@@ -100,6 +115,11 @@ bool checkWholeNumberAt(const ScannedText& scannedText, std::size_t& at) {
     }
     StringSource source = scannedText.sourceFrom(at);
     const bool found = skipWholeNumber(source);
+    if (scannedText.windowed) {
+        Window window(scannedText.sourceFrom(at));
+        FUZZ_CHECK(skipWholeNumber(window) == found);
+        FUZZ_CHECK(consumed(window.source(), rest) == consumed(source, rest));
+    }
     FUZZ_CHECK(found == (length > digitsStart));
     FUZZ_CHECK(consumed(source, rest) == (found ? length : blank));
     at += found ? length : blank;
@@ -115,6 +135,11 @@ bool checkWordAt(const ScannedText& scannedText, std::size_t& at) {
     }
     StringSource source = scannedText.sourceFrom(at);
     const bool found = skipWord(source);
+    if (scannedText.windowed) {
+        Window window(scannedText.sourceFrom(at));
+        FUZZ_CHECK(skipWord(window) == found);
+        FUZZ_CHECK(consumed(window.source(), rest) == consumed(source, rest));
+    }
     FUZZ_CHECK(found == (length > blank));
     FUZZ_CHECK(consumed(source, rest) == length);
     at += length;
@@ -146,9 +171,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Digits, points, signs and exponent marks behind the text: read past its end, they would
     // change a result.
     std::string buffer(text);
-    for (int i = 0; i < 8; ++i) {
+    while (buffer.size() < size + Window::kLoad) {
         buffer += "7.5e+9-1";
     }
-    checkAll({std::string_view(buffer).substr(0, size), buffer.data() + buffer.size()});
+    checkAll({std::string_view(buffer).substr(0, size), buffer.data() + buffer.size(), true});
     return 0;
 }

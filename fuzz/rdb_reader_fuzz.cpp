@@ -12,7 +12,7 @@ using namespace talverin::fuzzing;
 
 const ReaderUnderTest kRdb{
     .formatWord = "rdb",
-    .readNextLocation = readRdbLocations,
+    .readLocationBatch = readRdbLocationBatch,
     .judgeLine =
         [](std::string_view line) {
             StringSource source(line);

@@ -12,7 +12,7 @@ using namespace talverin::fuzzing;
 
 const ReaderUnderTest kSpa{
     .formatWord = "spa",
-    .readNextLocation = readSpaLocations,
+    .readLocationBatch = readSpaLocationBatch,
     .judgeLine =
         [](std::string_view line) {
             StringSource source(line);

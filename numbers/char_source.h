@@ -1,5 +1,5 @@
-// The character sources that the field scanners read: a string (a command-line argument or a cut
-// out field) and, with the same operations, the text stream's current line (TextReader).
+// The character sources that the field scanners read: a string, and the text stream's current line
+// (TextReader) with the same operations.
 #pragma once
 
 #include <concepts>
@@ -33,10 +33,9 @@ public:
     explicit StringSource(std::string_view text) : StringSource(text, text.data() + text.size()) {}
 
     // A string that lies in a larger buffer: the bytes up to `readableEnd` may be loaded (they are
-    // initialized), though they are not part of the text. The scanners then look at sixteen
-    // characters at a time, and cut what they load at the end of the text.
+    // initialized), though they are not part of the text.
     StringSource(std::string_view text, const char* readableEnd)
-        : next_(text.data()), readableEnd_(readableEnd), end_(text.data() + text.size()) {}
+        : next_(text.data()), end_(text.data() + text.size()), readableEnd_(readableEnd) {}
 
     int peek(std::size_t ahead = 0) const {
         return remaining() > ahead ? static_cast<unsigned char>(next_[ahead]) : kEndOfText;
@@ -49,19 +48,11 @@ public:
     const char* position() const { return next_; }
     const char* readableEnd() const { return readableEnd_; }
     std::size_t remaining() const { return static_cast<std::size_t>(end_ - next_); }
-    // True when `count` bytes from the current place may be loaded, whether or not they belong
-    // to the text.
-    bool canLoad(std::size_t count) const {
-        return static_cast<std::size_t>(readableEnd_ - next_) >= count;
-    }
 
 private:
-    // The text's ends are not neighbours: the compiler would otherwise load them together from
-    // a TextReader whose line end was just stored, and a load spanning two recent stores waits
-    // for both to reach the cache (some ten cycles, on every line).
     const char* next_;
-    const char* readableEnd_;
     const char* end_;
+    const char* readableEnd_;
 };
 
 static_assert(CharacterSource<StringSource>);

@@ -1,25 +1,21 @@
-// Sixteen characters at a time: which of them are white space, digits, points, signs and exponent
-// marks, as bit masks (bit i for the i-th character). A scanner then finds where a field begins
-// and ends with a few bit operations instead of a branch per character, and the end of one field,
-// the start of the next, follows from the masks without waiting for any digit's value.
-//
-// With SSE2 (every x86-64 machine) one instruction compares all sixteen characters; elsewhere the
-// same masks are built one character at a time, from the same classes.
+// Sixteen characters at a time: which of them are white space, digits and points, as bit masks
+// (bit i for the i-th character). A scanner then finds where a field begins and ends with a few
+// bit operations instead of a branch per character. With SSE2 (every x86-64 machine) one
+// instruction compares all sixteen characters; elsewhere the same masks are built one character
+// at a time, from the same classes.
 #pragma once
 
-#include "numbers/inlining.h"
 #include "numbers/sse2.h"
 
+#include <bit>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 
 namespace talverin {
 
-// The classes of characters, each written once; the masks below and the character by character
-// scanners both go by them. Taken as unsigned char values (or kEndOfText, which is in none).
-//
-// White space is what C's isspace calls white space in the C locale: blank, and the run from tab
-// to CR (tab, LF, VT, FF, CR). A NUL byte is an ordinary character.
+// The classes of characters, each written once, as unsigned char values (or kEndOfText, in none).
+// White space is what C's isspace calls white space in the C locale: blank, tab, LF, VT, FF, CR.
 inline constexpr char kBlank = ' ';
 inline constexpr int kFirstControlSpace = '\t';
 inline constexpr int kControlSpaces = '\r' - '\t' + 1;
@@ -40,60 +36,49 @@ constexpr bool isExponentMark(int c) {
 
 inline constexpr std::size_t kMaskedCharacters = 16;
 
-// The characters past the text's end have no bit in `characters`, `blanks`, `digits` and `points`.
-// Signs and exponent marks are looked at only next to digits, which lie in the text, so their
-// masks may keep bits past it: that spares a step for each field.
+// The characters past the text's end have no bit.
 struct CharacterMasks {
-    std::uint32_t characters = 0;    // the characters that belong to the text
-    std::uint32_t blanks = 0;        // white space
-    std::uint32_t digits = 0;        // '0' to '9'
-    std::uint32_t points = 0;        // '.'
-    std::uint32_t signs = 0;         // '+' or '-'
-    std::uint32_t minusSigns = 0;    // '-'
-    std::uint32_t exponentMarks = 0; // 'e' or 'E'
+    std::uint32_t blanks = 0; // white space
+    std::uint32_t digits = 0; // '0' to '9'
+    std::uint32_t points = 0; // '.'
 };
 
-// The mask of the first `length` places (all sixteen when `length` is larger). Near a line's end
-// the length varies from field to field, so it is clamped without a branch.
-TALVERIN_INLINE std::uint32_t firstPlaces(std::size_t length) {
+// The place of the lowest bit set in a mask. The scanners search masks that have a bit set at the
+// latest at their top place, so the count for no bit at all is never needed: GCC's and clang's
+// builtin then spares the comparison and move that std::countr_zero spends on it at each search.
+template <std::unsigned_integral Mask>
+inline unsigned firstSet(Mask bits) {
+#if defined(__GNUC__)
+    return static_cast<unsigned>(__builtin_ctzll(bits));
+#else
+    return static_cast<unsigned>(std::countr_zero(bits));
+#endif
+}
+
+// The mask of the first `length` places (all sixteen when `length` is larger), clamped without a
+// branch: near a line's end the length varies from field to field.
+inline std::uint32_t firstPlaces(std::size_t length) {
     const auto places =
         static_cast<unsigned>(length < kMaskedCharacters ? length : kMaskedCharacters);
     return (std::uint32_t{1} << places) - 1;
 }
 
-// The masks of one character; the others' bits are zero.
-inline CharacterMasks maskOne(unsigned char c, unsigned place) {
-    const std::uint32_t bit = std::uint32_t{1} << place;
-    CharacterMasks masks;
-    masks.characters = bit;
-    masks.blanks = isWhiteSpace(c) ? bit : 0;
-    masks.digits = isDigit(c) ? bit : 0;
-    masks.points = c == '.' ? bit : 0;
-    masks.signs = isSign(c) ? bit : 0;
-    masks.minusSigns = c == kMinus ? bit : 0;
-    masks.exponentMarks = isExponentMark(c) ? bit : 0;
-    return masks;
-}
-
 // The masks of the characters at `text`, one character at a time: the reference for the others.
 inline CharacterMasks maskCharactersOneByOne(const char* text, std::size_t length) {
-    CharacterMasks all;
+    CharacterMasks masks;
     for (unsigned i = 0; i < kMaskedCharacters && i < length; ++i) {
-        const CharacterMasks one = maskOne(static_cast<unsigned char>(text[i]), i);
-        all.characters |= one.characters;
-        all.blanks |= one.blanks;
-        all.digits |= one.digits;
-        all.points |= one.points;
-        all.signs |= one.signs;
-        all.minusSigns |= one.minusSigns;
-        all.exponentMarks |= one.exponentMarks;
+        const auto c = static_cast<unsigned char>(text[i]);
+        const std::uint32_t bit = std::uint32_t{1} << i;
+        masks.blanks |= isWhiteSpace(c) ? bit : 0;
+        masks.digits |= isDigit(c) ? bit : 0;
+        masks.points |= c == '.' ? bit : 0;
     }
-    return all;
+    return masks;
 }
 
 // The masks of the first `length` characters at `text` (all sixteen when `length` is larger);
 // the characters past `length` get no bit. Sixteen bytes from `text` must be loadable.
-TALVERIN_INLINE CharacterMasks maskCharacters(const char* text, std::size_t length) {
+inline CharacterMasks maskCharacters(const char* text, std::size_t length) {
 #ifdef TALVERIN_SSE2
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
     auto equal = [&](char c) { return _mm_cmpeq_epi8(block, _mm_set1_epi8(c)); };
@@ -106,15 +91,10 @@ TALVERIN_INLINE CharacterMasks maskCharacters(const char* text, std::size_t leng
     auto bits = [](__m128i flags) { return static_cast<std::uint32_t>(_mm_movemask_epi8(flags)); };
     const std::uint32_t inText = firstPlaces(length);
     CharacterMasks masks;
-    masks.characters = inText;
     masks.blanks =
         bits(_mm_or_si128(equal(kBlank), inRange(kFirstControlSpace, kControlSpaces))) & inText;
     masks.digits = bits(inRange('0', 10)) & inText;
     masks.points = bits(equal('.')) & inText;
-    const __m128i minus = equal(kMinus);
-    masks.signs = bits(_mm_or_si128(equal(kPlus), minus));
-    masks.minusSigns = bits(minus);
-    masks.exponentMarks = bits(_mm_or_si128(equal('e'), equal('E')));
     return masks;
 #else
     return maskCharactersOneByOne(text, length);

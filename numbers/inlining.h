@@ -1,6 +1,5 @@
-// Inlining for the field scanners. They are small and called once per field: inlined into a
-// reader's line scan they share its registers and constants. Their character by character
-// readings, rarely needed, stay out of line.
+// Forced inlining and forced calls, kept only at the sites where the instruction counts of the
+// converters show that they pay.
 #pragma once
 
 #if defined(__GNUC__)

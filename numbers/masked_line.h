@@ -1,76 +1,59 @@
-// Scanning the fields of a line in a buffer from masks built once for a window of its characters.
-//
-// The scanners of number_scan.h mask the sixteen characters ahead afresh at every field. A line
-// whose fields follow one another is better classified once: a MaskedLine holds the white space
-// and digit masks of a window of up to 64 characters, and each field is measured from those masks
-// shifted to the current place, in a few bit operations (a sign or a point is looked at in the
-// one place where it may stand). A field that begins near the
-// window's end, or reaches past it, has a new window masked from where it begins; only a field
-// that does not fit a fresh window, or whose value needs more than the one-step rounding, the
-// rounding through double precision and the exact conversion, is read by the scanners of
-// number_scan.h.
-//
-// The scanners below (skipWord, skipFloat, skipWholeNumber, scanFloat) take a MaskedLine where the
-// others take a CharacterSource, and give the same results: the readers' line scans are written
-// once for both. skipWords skips several words as that many skipWord would.
+// The fast reading of a line's fields: a MaskedLine holds the white space and digit masks of a
+// window of up to 64 characters of a line in a buffer, and measures each field from them in a few
+// bit operations. A field that begins near the window's end, or reaches past it, has a new window
+// masked from where it begins; only a field that does not fit a fresh window, or whose value lies
+// outside single precision's range, is read by the character by character scanners
+// (number_scan.h). Its scanners give the same results as those, so the readers' line scans are
+// written once for both.
 #pragma once
 
 #include "numbers/char_source.h"
 #include "numbers/character_masks.h"
-#include "numbers/eight_bytes.h"
+#include "numbers/decimal_to_single.h"
 #include "numbers/inlining.h"
+#include "numbers/number_form.h"
 #include "numbers/number_scan.h"
 
-#include <bit>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <type_traits>
 #include <utility>
 
 namespace talverin {
 
-// How a window finds a number's point: from a mask of the points, built with the others, or by
-// looking at the one place after the whole digits where a point may stand. Which costs less
-// depends on the line's scan around it (how many numbers, how many windows), so each reader
-// chooses; both give the same fields.
-enum class PointSearch { Masked, LookedAt };
-
-template <unsigned Blocks, PointSearch kPoints = PointSearch::Masked>
+template <unsigned Blocks>
 class MaskedLine {
-    struct NoMask {};
-
 public:
     // The window's width, one bit of a 64-bit mask a character. A field must end before kLimit,
-    // the mask's top place: see firstSet.
+    // the mask's top place: see afterWhiteSpace.
     static constexpr unsigned kWidth = Blocks * kMaskedCharacters;
     static_assert(Blocks >= 1 && kWidth <= 64, "a window's masks are 64 bits");
     static constexpr unsigned kLimit = kWidth < 64 ? kWidth : 63;
-    // Where the text goes on past the window, a field that begins this close to its limit is read
-    // in a new window, which most fields then fit.
+    // A field that begins this close to the limit, the text going on, is read in a new window.
     static constexpr unsigned kRenewAhead = 12;
-    // Bytes loaded from a window's start: its blocks, a sign just past them, and eight digits
-    // from any place in it.
+    // Bytes loaded from a window's start: its blocks, and eight digits from any place in it.
     static constexpr std::size_t kLoad = kWidth + sizeof(std::uint64_t);
 
-    TALVERIN_INLINE explicit MaskedLine(const StringSource& line)
+    // A line in a buffer whose bytes may be loaded as far as kLoad past the line's end.
+    explicit MaskedLine(const StringSource& line)
         : end_(line.position() + line.remaining()), readableEnd_(line.readableEnd()),
-          window_(windowAt(line.position(), end_, readableEnd_)) {}
+          window_(windowAt(line.position(), end_)) {
+        assert(readableEnd_ - end_ >= std::ptrdiff_t{kLoad});
+    }
 
     // The rest of the line.
     StringSource source() const { return StringSource({position(), rest()}, readableEnd_); }
 
-    // The field readers, found by argument-dependent lookup, each with its course through the
-    // window (see fieldThrough).
-    TALVERIN_INLINE friend bool skipWord(MaskedLine& line) {
+    friend bool skipWord(MaskedLine& line) {
         return line.fieldThrough<&MaskedLine::wordInWindow>(
             [](StringSource& text) { return talverin::skipWord(text); });
     }
-    TALVERIN_INLINE friend bool skipFloat(MaskedLine& line) {
+    friend bool skipFloat(MaskedLine& line) {
         return line.fieldThrough<&MaskedLine::numberFormInWindow>(
             [](StringSource& text) { return talverin::skipFloat(text); });
     }
-    TALVERIN_INLINE friend bool skipWholeNumber(MaskedLine& line) {
+    friend bool skipWholeNumber(MaskedLine& line) {
         return line.fieldThrough<&MaskedLine::wholeNumberInWindow>(
             [](StringSource& text) { return talverin::skipWholeNumber(text); });
     }
@@ -78,16 +61,28 @@ public:
         return line.fieldThrough<&MaskedLine::numberInWindow>(
             [](StringSource& text) { return talverin::scanFloat(text); });
     }
-    // Whether a word follows, as skipWord tells, for a line's last field: where the word begins in
-    // the window, its end is not looked for, and the place afterwards is left unspecified.
-    TALVERIN_INLINE friend bool wordFollows(MaskedLine& line) {
-        if (line.window_.renewFrom != 0) {
-            const unsigned start = line.afterWhiteSpace(line.window_.here);
-            if (start < kLimit) {
-                return (from(line.window_.stops, start) & 1) == 0; // not past the text's end
-            }
+    // Whether a word follows, for a line's last field: its end is not looked for where it begins
+    // in the window, and the place afterwards is left unspecified.
+    friend bool wordFollows(MaskedLine& line) {
+        const unsigned start = line.afterWhiteSpace(line.window_.here);
+        if (start < kLimit) {
+            return (from(line.window_.stops, start) & 1) == 0; // not past the text's end
         }
         return skipWord(line);
+    }
+
+    // The places of a number in the window, for measureNumber (see number_form.h).
+    unsigned digitsFrom(unsigned at, DigitRun) const { return digitsFrom(at); }
+    // 1 for a sign at place `at`, else 0 (past the text's end no digit follows a sign).
+    unsigned signAt(unsigned at) const {
+        return static_cast<unsigned>(isSign(static_cast<unsigned char>(window_.start[at])));
+    }
+    // 1 for a point at place `at` in the text, else 0.
+    unsigned pointAt(unsigned at) const {
+        return static_cast<unsigned>(from(window_.points, at) & 1);
+    }
+    bool exponentMarkAt(unsigned at) const {
+        return isExponentMark(static_cast<unsigned char>(window_.start[at]));
     }
     // `count` words: at once where they all end in the window, else one by one.
     TALVERIN_INLINE friend bool skipWords(MaskedLine& line, int count) {
@@ -103,37 +98,25 @@ public:
     }
 
 private:
-    // A window: where it begins, the current place in it, and the masks of its characters. Signs
-    // are not masked: a sign is looked at in one place only, before a number's digits; points
-    // only with PointSearch::Masked. No mask has a bit for the top place except `stops`, which
-    // has it always (see firstSet).
+    // A window: where it begins, the current place in it, and the masks of its characters. No mask
+    // has a bit for the top place except `stops`, which has it always (see afterWhiteSpace).
     struct Window {
         const char* start = nullptr;
         unsigned here = 0;        // the current place
         std::uint64_t blanks = 0; // white space in the text
         std::uint64_t digits = 0; // '0' to '9' in the text
-        // '.' in the text, with PointSearch::Masked; otherwise no member at all, so that a window
-        // takes no more registers than it uses.
-        [[no_unique_address]] std::conditional_t<kPoints == PointSearch::Masked, std::uint64_t,
-                                                 NoMask>
-            points{};
-        std::uint64_t stops = 0; // what ends a word: white space, the text's end
-        // A field that begins there or later is read in a new window; 0 for an empty window,
-        // whose bytes may not be loaded, so that every field goes to number_scan.h's scanners.
+        std::uint64_t points = 0; // '.' in the text
+        std::uint64_t stops = 0;  // what ends a word: white space, the text's end
+        // A field that begins there or later is read in a new window.
         unsigned renewFrom = 0;
     };
 
-    // The window from `start`, in a text that ends at `end`.
-    // A line's first window masks all its blocks; a new one near the line's end masks only those
-    // that hold some of the text (`toTextEnd`).
+    // The window from `start`, in a text that ends at `end`: all its blocks, or with `toTextEnd`
+    // only those that hold some of the text.
     template <bool toTextEnd = false>
-    TALVERIN_INLINE static Window windowAt(const char* start, const char* end,
-                                           const char* readableEnd) {
+    static Window windowAt(const char* start, const char* end) {
         Window window;
         window.start = start;
-        if (!eight_bytes::kEightBytesAtATime || readableEnd - start < std::ptrdiff_t{kLoad}) {
-            return window;
-        }
         const auto length = static_cast<std::size_t>(end - start);
         const std::size_t blocks =
             toTextEnd ? (length + kMaskedCharacters - 1) / kMaskedCharacters : Blocks;
@@ -143,83 +126,40 @@ private:
             const unsigned shift = block * kMaskedCharacters;
             window.blanks |= std::uint64_t{masks.blanks} << shift;
             window.digits |= std::uint64_t{masks.digits} << shift;
-            if constexpr (kPoints == PointSearch::Masked) {
-                window.points |= std::uint64_t{masks.points} << shift;
-            }
+            window.points |= std::uint64_t{masks.points} << shift;
         }
-        // The characters past the text's end, and the top place, get no white space, digit or
-        // point bit, and end a word.
+        // Past the text's end, and at the top place, nothing but word ends.
         const std::uint64_t inText = (std::uint64_t{1} << (length < kLimit ? length : kLimit)) - 1;
         window.blanks &= inText;
         window.digits &= inText;
-        if constexpr (kPoints == PointSearch::Masked) {
-            window.points &= inText;
-        }
+        window.points &= inText;
         window.stops = window.blanks | ~inText;
         window.renewFrom = length > kLimit ? kLimit - kRenewAhead : kLimit;
         return window;
     }
-    TALVERIN_OUT_OF_LINE static Window newWindowAt(const char* start, const char* end,
-                                                   const char* readableEnd) {
-        return windowAt<true>(start, end, readableEnd);
+    TALVERIN_OUT_OF_LINE static Window newWindowAt(const char* start, const char* end) {
+        return windowAt<true>(start, end);
     }
-    TALVERIN_INLINE void renewWindow() { window_ = newWindowAt(position(), end_, readableEnd_); }
+    void renewWindow() { window_ = newWindowAt(position(), end_); }
 
-    TALVERIN_INLINE const char* position() const { return window_.start + window_.here; }
-    TALVERIN_INLINE std::size_t rest() const { return static_cast<std::size_t>(end_ - position()); }
+    const char* position() const { return window_.start + window_.here; }
+    std::size_t rest() const { return static_cast<std::size_t>(end_ - position()); }
 
-    // The place of the lowest bit set in a mask shifted down from a place in the window: it has
-    // one at the latest where the top place landed (clear in the white space and digit masks,
-    // whose complements are searched, set in `stops`). So a field that reaches the top place may
-    // go on past the window, and none may end there.
-    TALVERIN_INLINE static unsigned firstSet(std::uint64_t bits) {
-#if defined(__GNUC__)
-        return static_cast<unsigned>(__builtin_ctzll(bits)); // never zero: no case for it
-#else
-        return static_cast<unsigned>(std::countr_zero(bits));
-#endif
-    }
-    // A mask from place `at` on. A place a measure reaches lies at most a little past the window;
-    // past its top place the bits are meaningless, but every place measured from there lies
-    // past the limit too, which sends the field elsewhere.
-    TALVERIN_INLINE static std::uint64_t from(std::uint64_t mask, unsigned at) {
-        return mask >> (at % 64);
-    }
-    TALVERIN_INLINE unsigned afterWhiteSpace(unsigned at) const {
-        return at + firstSet(~from(window_.blanks, at));
-    }
-    TALVERIN_INLINE unsigned digitsFrom(unsigned at) const {
-        return firstSet(~from(window_.digits, at));
-    }
-    // 1 for a sign at place `at`, else 0. The place may lie past the text's end: no digit follows
-    // there.
-    TALVERIN_INLINE unsigned signAt(unsigned at) const {
-        return static_cast<unsigned>(isSign(static_cast<unsigned char>(window_.start[at])));
-    }
-
-    // 1 for a point at place `at` in the text, else 0. Looked at in place, a point just past the
-    // text's end may be followed by digits, so it must not count: past the end `stops` has bits
-    // that no white space has.
-    TALVERIN_INLINE unsigned pointAt(unsigned at) const {
-        if constexpr (kPoints == PointSearch::Masked) {
-            return static_cast<unsigned>(from(window_.points, at) & 1);
-        } else {
-            const bool inText = (from(window_.stops, at) & 1) == 0;
-            return static_cast<unsigned>(window_.start[at] == '.' && inText);
-        }
-    }
-
+    // A mask from place `at` on. Past the window's top place its bits are meaningless, but every
+    // place measured from there lies past the limit too, which sends the field elsewhere.
+    static std::uint64_t from(std::uint64_t mask, unsigned at) { return mask >> (at % 64); }
+    // The place after the white space from place `at`. Every search of a mask finds a bit at the
+    // latest at the top place (clear in the white space and digit masks, whose complements are
+    // searched, set in `stops`): a field that reaches it may go on past the window.
+    unsigned afterWhiteSpace(unsigned at) const { return at + firstSet(~from(window_.blanks, at)); }
+    unsigned digitsFrom(unsigned at) const { return firstSet(~from(window_.digits, at)); }
     // A field is read in the window where it ends there (the member `inWindow` gives nothing where
     // it may not), else by fieldPastWindow. Both it and the masking of a new window are out of
-    // line, so that the line's scan holds one measure a field, in registers. No field is measured
-    // in an empty window.
+    // line, so that the line's scan holds one measure a field, in registers.
     template <auto inWindow, class Elsewhere>
     TALVERIN_INLINE auto fieldThrough(Elsewhere elsewhere) {
         if (window_.here >= window_.renewFrom) {
             renewWindow();
-            if (window_.renewFrom == 0) {
-                return readElsewhere(elsewhere);
-            }
         }
         if (auto result = (this->*inWindow)(window_.here)) {
             return *result;
@@ -230,36 +170,25 @@ private:
     }
 
     // A field that reaches past the window: read in a window masked from its start, else by
-    // `elsewhere`.
+    // `elsewhere`, character by character; the window then begins after it.
     template <auto inWindow, class Elsewhere>
     TALVERIN_OUT_OF_LINE static auto fieldPastWindow(MaskedLine line, Elsewhere elsewhere) {
         if (line.window_.here != 0) {
-            line.window_ = windowAt<true>(line.position(), line.end_, line.readableEnd_);
-            if (line.window_.renewFrom != 0) {
-                if (auto result = (line.*inWindow)(0)) {
-                    return std::pair{line, *result};
-                }
+            line.window_ = windowAt<true>(line.position(), line.end_);
+            if (auto result = (line.*inWindow)(0)) {
+                return std::pair{line, *result};
             }
         }
-        auto result = line.readElsewhere(elsewhere);
+        StringSource text = line.source();
+        auto result = elsewhere(text);
+        line.window_ = newWindowAt(text.position(), line.end_);
         return std::pair{line, result};
     }
 
-    // A field read by `elsewhere`; the window then begins after it.
-    template <class Elsewhere>
-    TALVERIN_INLINE auto readElsewhere(Elsewhere elsewhere) {
-        StringSource text = source();
-        auto result = detail::readOnCopy(text, elsewhere);
-        window_ = newWindowAt(text.position(), end_, readableEnd_);
-        return result;
-    }
-
-    TALVERIN_INLINE void moveTo(unsigned place) {
-        window_.here = place;
-    }
+    void moveTo(unsigned place) { window_.here = place; }
 
     // White space and a word from place `at`: the word ends at white space or the text's end.
-    TALVERIN_INLINE std::optional<bool> wordInWindow(unsigned at) {
+    std::optional<bool> wordInWindow(unsigned at) {
         const unsigned start = afterWhiteSpace(at);
         const unsigned end = start + firstSet(from(window_.stops, start));
         if (end >= kLimit) {
@@ -273,7 +202,7 @@ private:
     // ends where one of its characters is followed by a stop, so the ends are the stops that
     // follow no stop. False, with nothing read, where the window holds fewer ends or the last
     // reaches its limit.
-    TALVERIN_INLINE bool wordsInWindow(int count) {
+    bool wordsInWindow(int count) {
         const std::uint64_t stops = from(window_.stops, window_.here);
         std::uint64_t wordEnds = stops & ~stops << 1;
         for (int i = 1; i < count; ++i) {
@@ -291,7 +220,7 @@ private:
     }
 
     // White space and a whole number from place `at`: an optional sign and digits.
-    TALVERIN_INLINE std::optional<bool> wholeNumberInWindow(unsigned at) {
+    std::optional<bool> wholeNumberInWindow(unsigned at) {
         const unsigned start = afterWhiteSpace(at);
         const unsigned digitsStart = start + signAt(start);
         const unsigned digits = digitsFrom(digitsStart);
@@ -302,98 +231,59 @@ private:
         return digits > 0;
     }
 
-    // Measures white space and a number from place `at`, its exponent part included: false when
-    // they may go on past the window. The number's digits and point are taken in three runs
-    // (digits, a point, digits), so that a second point ends it, as it does "1.2.3".
-    TALVERIN_INLINE bool measureNumber(unsigned at, detail::MeasuredNumber& number) const {
-        number.start = afterWhiteSpace(at);
-        number.digitsStart = number.start + signAt(number.start);
-        number.wholeDigits = digitsFrom(number.digitsStart);
-        const unsigned wholeEnd = number.digitsStart + number.wholeDigits;
-        number.fractionStart = wholeEnd + pointAt(wholeEnd);
-        number.fractionDigits = digitsFrom(number.fractionStart);
-        number.end = number.fractionStart + number.fractionDigits;
-        if (number.end >= kLimit) {
-            return false;
-        }
-        number.exponentEnd = number.end;
-        number.exponentMayFollow =
-            isExponentMark(static_cast<unsigned char>(window_.start[number.end]));
-        if (number.exponentMayFollow) {
-            // "e" or "E", an optional sign, digits; without digits the number ends before the e.
-            const unsigned exponentSignAt = number.end + 1;
-            const unsigned exponentDigitsStart = exponentSignAt + signAt(exponentSignAt);
-            const unsigned exponentDigits = digitsFrom(exponentDigitsStart);
-            if (exponentDigitsStart + exponentDigits >= kLimit) {
-                return false;
-            }
-            number.exponentEnd =
-                exponentDigits > 0 ? exponentDigitsStart + exponentDigits : number.end;
-        }
-        return true;
-    }
-
     // The value of a measured number's exponent part, 0 when it has none. Its digits end in the
-    // window, so they are few: up to eight are read in one load (which stays within kLoad); a
-    // longer run saturates as consumeExponent's does.
-    TALVERIN_INLINE std::int64_t exponentValue(const detail::MeasuredNumber& number) const {
+    // window, so they are few: up to eight are read in one load (which stays within kLoad).
+    std::int64_t exponentValue(const NumberForm<unsigned>& number) const {
         if (number.exponentEnd == number.end) {
             return 0;
         }
         const char* sign = window_.start + number.end + 1;
         const char* digit = isSign(static_cast<unsigned char>(*sign)) ? sign + 1 : sign;
-        const auto count = static_cast<std::size_t>(window_.start + number.exponentEnd - digit);
-        if (count <= sizeof(std::uint64_t)) {
-            using namespace eight_bytes;
-            const std::uint64_t values = load(digit) ^ (kOnes * '0');
-            const std::int64_t value = eightDigitsValue(values << (8 * (sizeof values - count)));
-            return *sign == kMinus ? -value : value;
-        }
+        const auto count = static_cast<unsigned>(window_.start + number.exponentEnd - digit);
         std::int64_t value = 0;
-        for (; digit < window_.start + number.exponentEnd; ++digit) {
-            value =
-                value < detail::kExponentCap ? value * 10 + (*digit - '0') : detail::kExponentCap;
+        if (count <= sizeof(std::uint64_t)) {
+            value = valueOfDigits(digit, count);
+        } else {
+            for (unsigned i = 0; i < count; ++i) {
+                value = withExponentDigit(value, digit[i] - '0');
+            }
         }
         return *sign == kMinus ? -value : value;
     }
 
-    TALVERIN_INLINE static bool hasDigits(const detail::MeasuredNumber& number) {
-        return number.wholeDigits + number.fractionDigits > 0;
-    }
-
-    TALVERIN_INLINE std::optional<bool> numberFormInWindow(unsigned at) {
-        detail::MeasuredNumber number;
-        if (!measureNumber(at, number)) {
+    std::optional<bool> numberFormInWindow(unsigned at) {
+        NumberForm<unsigned> number;
+        if (!measureNumber(*this, afterWhiteSpace(at), number)) {
             return std::nullopt;
         }
-        const bool found = hasDigits(number);
+        const bool found = number.hasDigits();
         moveTo(found ? number.exponentEnd : number.start);
         return found;
     }
 
-    // A number of at most sixteen digits and point is rounded in the scan (roundShortDigits), any
-    // other by the exact conversion (roundMeasuredText). Nothing where neither can tell: out of
-    // range, or too many digits.
+    // Nothing where the value lies outside single precision's range: the character by character
+    // reading tells overflow from zero.
     TALVERIN_INLINE std::optional<ScannedFloat> numberInWindow(unsigned at) {
-        detail::MeasuredNumber number;
-        if (!measureNumber(at, number)) {
+        NumberForm<unsigned> number;
+        if (!measureNumber(*this, afterWhiteSpace(at), number)) {
             return std::nullopt;
         }
-        if (!hasDigits(number)) {
+        if (!number.hasDigits()) {
             moveTo(number.start);
             return ScannedFloat{};
         }
-        number.negative = window_.start[number.start] == kMinus;
+        const char* text = window_.start;
+        const bool negative = text[number.start] == kMinus;
         const std::int64_t exponent = exponentValue(number) - number.fractionDigits;
-        std::optional<float> value = detail::roundShortDigits(window_.start, number, exponent);
-        if (!value) {
-            value = detail::roundMeasuredText(window_.start, number, exponent);
-            if (!value) {
-                return std::nullopt;
-            }
+        const WholeOfDigits whole = wholeOfDigits(text, number);
+        const ScannedFloat value = roundDecimal(whole.value, whole.exact, exponent, negative, [&] {
+            return roundTextExactly(text + number.digitsStart, text + number.exponentEnd, negative);
+        });
+        if (value.status != NumberStatus::Value) {
+            return std::nullopt;
         }
         moveTo(number.exponentEnd);
-        return ScannedFloat{NumberStatus::Value, *value};
+        return value;
     }
 
     const char* end_;         // the text's end

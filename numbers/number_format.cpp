@@ -1,8 +1,5 @@
 #include "numbers/number_format.h"
 
-#include "numbers/eight_bytes.h"
-#include "numbers/inlining.h"
-
 #include <array>
 #include <bit>
 #include <charconv>
@@ -64,7 +61,7 @@ std::uint64_t digitValues(std::uint32_t digits) {
 
 // Stores eight characters held with the first in the lowest byte.
 void storeEight(char* out, std::uint64_t characters) {
-    if constexpr (eight_bytes::kEightBytesAtATime) {
+    if constexpr (std::endian::native == std::endian::little) {
         std::memcpy(out, &characters, sizeof characters);
     } else {
         for (std::size_t i = 0; i < sizeof characters; ++i) {
@@ -116,7 +113,7 @@ constexpr const Placement& placementFor(int exponent) {
 // Stores two eight-byte blocks, the second at most four places in, and then moves the end back:
 // it may write up to twelve places past `out`, which formatNumber's room covers. No branch:
 // which case a number is, is data. Inlined, so that the fast path makes no call.
-TALVERIN_INLINE char* writeFixed(char* out, std::uint32_t digits, const Placement& place) {
+inline char* writeFixed(char* out, std::uint32_t digits, const Placement& place) {
     const std::uint64_t values = digitValues(digits);
     // The place of the last digit other than 0; the first digit never is 0, and "| 1" tells the
     // compiler so.
@@ -379,7 +376,7 @@ std::uint32_t millionsToSixDigits(std::uint32_t magnitude) {
 
 // What the fast path leaves: the millions (quickly), zero, infinity, nan, the rest of the exponent
 // form, and the fixed form of the values that round up to a power of ten.
-TALVERIN_OUT_OF_LINE char* formatGenerally(char* out, float value) {
+char* formatGenerally(char* out, float value) {
     const auto bits = std::bit_cast<std::uint32_t>(value);
     const std::uint32_t magnitude = bits & 0x7fffffff;
     if (magnitude - kMillionsLow < kMillionsHigh - kMillionsLow) {

@@ -1,6 +1,7 @@
 // The number reader: talverin::scanFloat over coordinates as the event files write them, the form
 // check that fields whose value is unused need, and sscanf "%g" for comparison.
 #include "bench/micro/sample_text.h"
+#include "numbers/masked_line.h"
 #include "numbers/number_scan.h"
 
 #include <benchmark/benchmark.h>
@@ -39,7 +40,7 @@ void skipFloat(benchmark::State& state) {
 BENCHMARK(skipFloat);
 
 // The sample as one line of numbers separated by blanks, in a buffer with room to load past its
-// end, as the converters scan a line in their reading buffer.
+// end, read through a window over its masks as the converters scan a line in their reading buffer.
 struct SampleLine {
     std::string buffer;
     std::size_t length = 0;
@@ -53,7 +54,7 @@ const SampleLine& sampleLine() {
             made.buffer += ' ';
         }
         made.length = made.buffer.size();
-        made.buffer.append(64, '\0');
+        made.buffer.append(talverin::MaskedLine<4>::kLoad, '\0');
         return made;
     }();
     return line;
@@ -62,10 +63,10 @@ const SampleLine& sampleLine() {
 void scanFloatInLine(benchmark::State& state) {
     const SampleLine& line = sampleLine();
     for (auto _ : state) {
-        talverin::StringSource source({line.buffer.data(), line.length},
-                                      line.buffer.data() + line.buffer.size());
+        talverin::MaskedLine<4> source(talverin::StringSource(
+            {line.buffer.data(), line.length}, line.buffer.data() + line.buffer.size()));
         for (std::size_t i = 0; i < sampleNumbers().texts.size(); ++i) {
-            benchmark::DoNotOptimize(talverin::scanFloat(source));
+            benchmark::DoNotOptimize(scanFloat(source));
         }
     }
     setCounters(state, sampleNumbers());
@@ -75,10 +76,10 @@ BENCHMARK(scanFloatInLine);
 void skipFloatInLine(benchmark::State& state) {
     const SampleLine& line = sampleLine();
     for (auto _ : state) {
-        talverin::StringSource source({line.buffer.data(), line.length},
-                                      line.buffer.data() + line.buffer.size());
+        talverin::MaskedLine<4> source(talverin::StringSource(
+            {line.buffer.data(), line.length}, line.buffer.data() + line.buffer.size()));
         for (std::size_t i = 0; i < sampleNumbers().texts.size(); ++i) {
-            benchmark::DoNotOptimize(talverin::skipFloat(source));
+            benchmark::DoNotOptimize(skipFloat(source));
         }
     }
     setCounters(state, sampleNumbers());

@@ -37,7 +37,7 @@ void copyLocations(const ConverterProfile& profile, TextReader& input, TextWrite
     NueLocation batch[kBatch];
     const bool checkSums = mayCarryBeyondSinglePrecision(offset);
     for (std::size_t count = kBatch; count == kBatch && !output.failed();) {
-        count = profile.readNextLocation(input, std::span(batch));
+        count = profile.readLocationBatch(input, std::span(batch));
         const std::size_t kept =
             checkSums ? keepThoseThatFitShifted({batch, count}, offset) : count;
         output.writeFormattedLines<kMaxPointLineLength>(kept, [&](char* out, std::size_t i) {

@@ -30,7 +30,7 @@ struct NueLocation {
 // number; fewer than the batch holds only at the end of the input (or when a read fails; the
 // reader tells which). Lines it does not accept are passed over. A batch of one reads the next
 // location; larger batches keep the reading loop within the reader, with the line scan inlined.
-using ReadNextLocation = std::size_t (*)(TextReader& input, std::span<NueLocation> batch);
+using ReadLocationBatch = std::size_t (*)(TextReader& input, std::span<NueLocation> batch);
 
 // The constants in which norite, dacite and gneiss differ.
 struct ConverterProfile {
@@ -40,7 +40,7 @@ struct ConverterProfile {
     bool tryInputNameAsGiven;        // use an input name that opens as it is, extension or not
     std::string_view helpText;       // the help screen's lines on what the program converts
     std::string_view creditLines;    // the credit block that ends the help screen
-    ReadNextLocation readNextLocation;
+    ReadLocationBatch readLocationBatch;
 };
 
 } // namespace talverin

@@ -17,7 +17,7 @@ constexpr talverin::ConverterProfile kDaciteProfile{
                    "Depths become up values; numbers are kept to six digits\n"
                    "Report problems to the TALVERIN tools maintainers\n"
                    "\n",
-    .readNextLocation = talverin::readSpaLocations,
+    .readLocationBatch = talverin::readSpaLocationBatch,
 };
 
 } // namespace

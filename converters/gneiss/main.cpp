@@ -16,7 +16,7 @@ constexpr talverin::ConverterProfile kGneissProfile{
                    "Depths become up values; numbers are kept to six digits\n"
                    "Report problems to the TALVERIN tools maintainers\n"
                    "\n",
-    .readNextLocation = talverin::readRdbLocations,
+    .readLocationBatch = talverin::readRdbLocationBatch,
 };
 
 } // namespace

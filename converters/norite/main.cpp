@@ -16,7 +16,7 @@ constexpr talverin::ConverterProfile kNoriteProfile{
                    "Depths become up values; numbers are kept to six digits\n"
                    "Report problems to the TALVERIN tools maintainers\n"
                    "\n",
-    .readNextLocation = talverin::readMp250Locations,
+    .readLocationBatch = talverin::readMp250LocationBatch,
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "numbers/masked_line.h"
 #include "numbers/number_scan.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <type_traits>
 
@@ -17,7 +18,7 @@ constexpr float kCoordinateLimit = 99900.0f;  // coordinates must be strictly be
 
 // Whether columns 1 to 20 of a line of at least 20 columns hold a ':': as two overlapping runs of
 // sixteen (columns 1-16 and 5-20), which need no mask for the columns past 20.
-TALVERIN_INLINE bool hasColon(const char* line) {
+inline bool hasColon(const char* line) {
     constexpr std::size_t kSecondRun = kColonColumns - kMaskedCharacters;
     return (maskOf(':', line, kMaskedCharacters) |
             maskOf(':', line + kSecondRun, kMaskedCharacters)) != 0;
@@ -35,37 +36,40 @@ TALVERIN_INLINE bool scanMp250Coordinate(MaskedField& field, float& value) {
     return number.status == NumberStatus::Value && value < kCoordinateLimit;
 }
 
-// Judges a line by its first columns. Inline: the reading loop's judgement of a line in the buffer
-// is then one call, this scan in its body. (Inlined into the loop itself as well, the scan runs
-// short of registers and costs more.) A line too short for the field, a comment line or one
-// without a ':' in columns 1-20 is passed over, as is one whose field does not begin with three
-// coordinates.
-TALVERIN_INLINE std::optional<NueLocation> judgeMp250Line(std::string_view columns,
-                                                          const char* readableEnd) {
-    columns = columns.substr(0, kMp250JudgedColumns);
-    if (columns.size() < kFieldFirstColumn || columns.front() == '*' || !hasColon(columns.data())) {
-        return std::nullopt;
-    }
-    MaskedField field(StringSource(columns.substr(kFieldFirstColumn - 1), readableEnd));
+// Reads the three coordinates of the field.
+std::optional<NueLocation> scanMp250Field(std::string_view field, const char* readableEnd) {
+    MaskedField fields(StringSource(field, readableEnd));
     float east = 0.0f;
     float north = 0.0f;
     float depth = 0.0f;
-    if (scanMp250Coordinate(field, east) && scanMp250Coordinate(field, north) &&
-        scanMp250Coordinate(field, depth)) {
+    if (scanMp250Coordinate(fields, east) && scanMp250Coordinate(fields, north) &&
+        scanMp250Coordinate(fields, depth)) {
         return NueLocation{north, -depth, east};
     }
     return std::nullopt;
 }
 
+// Judges a line by its first columns. A line too short for the field, a comment line or one
+// without a ':' in columns 1-20 is passed over, as is one whose field does not begin with three
+// coordinates.
+inline std::optional<NueLocation> judgeMp250Line(std::string_view columns,
+                                                 const char* readableEnd) {
+    columns = columns.substr(0, kMp250JudgedColumns);
+    if (columns.size() < kFieldFirstColumn || columns.front() == '*' || !hasColon(columns.data())) {
+        return std::nullopt;
+    }
+    return scanMp250Field(columns.substr(kFieldFirstColumn - 1), readableEnd);
+}
+
 } // namespace
 
 std::optional<NueLocation> parseMp250Line(std::string_view columns) {
-    return judgeMp250Line(columns, columns.data() + columns.size());
-}
-
-std::optional<NueLocation> parseMp250LineInBuffer(std::string_view columns,
-                                                  const char* readableEnd) {
-    return judgeMp250Line(columns, readableEnd);
+    // The window over the field loads bytes past the columns: they are copied into a buffer with
+    // that room.
+    char buffer[kMp250JudgedColumns + MaskedField::kLoad] = {};
+    columns = columns.substr(0, kMp250JudgedColumns);
+    std::copy(columns.begin(), columns.end(), buffer);
+    return judgeMp250Line({buffer, columns.size()}, buffer + sizeof buffer);
 }
 
 namespace {
@@ -84,7 +88,7 @@ std::optional<NueLocation> judgeFirstColumns(Source& line) {
 
 } // namespace
 
-std::size_t readMp250Locations(TextReader& input, std::span<NueLocation> batch) {
+std::size_t readMp250LocationBatch(TextReader& input, std::span<NueLocation> batch) {
     return readAcceptedLines(input, batch, [](auto& line) {
         std::string_view atHand = line.atHand();
         if constexpr (std::is_same_v<decltype(line), StringSource&>) {

@@ -17,14 +17,10 @@ namespace talverin {
 // The columns of a line that decide whether it is an event line.
 inline constexpr std::size_t kMp250JudgedColumns = 41;
 
-// Reads the locations of the next accepted event lines, as a ReadNextLocation.
-std::size_t readMp250Locations(TextReader& input, std::span<NueLocation> batch);
+// Fills `batch` with the locations of the next accepted event lines, as a ReadLocationBatch.
+std::size_t readMp250LocationBatch(TextReader& input, std::span<NueLocation> batch);
 
 // Judges one line given by its first columns (at most kMp250JudgedColumns of them).
 std::optional<NueLocation> parseMp250Line(std::string_view columns);
-
-// The same for columns that lie in a larger buffer, whose bytes up to `readableEnd` may be loaded.
-std::optional<NueLocation> parseMp250LineInBuffer(std::string_view columns,
-                                                  const char* readableEnd);
 
 } // namespace talverin

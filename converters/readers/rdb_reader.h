@@ -15,8 +15,8 @@
 
 namespace talverin {
 
-// Reads the locations of the next accepted event lines, as a ReadNextLocation.
-std::size_t readRdbLocations(TextReader& input, std::span<NueLocation> batch);
+// Fills `batch` with the locations of the next accepted event lines, as a ReadLocationBatch.
+std::size_t readRdbLocationBatch(TextReader& input, std::span<NueLocation> batch);
 
 // Scans one line from `line` (a TextReader at the start of a line, a StringSource, or a MaskedLine
 // over one) and gives its location when it is an RDB event line. Only the coordinates are

@@ -15,22 +15,18 @@
 
 namespace talverin {
 
-// A line whole in the reader's buffer is scanned in place: the scanners' widest load from any
-// place in it must stay within the buffer's load room.
-static_assert(kInPlaceLoad <= TextReader::kLoadRoom, "the scanners' loads stay in the room");
-
 // The event lines scanned field by field are masked 64 characters at a time (MaskedLine); a
-// window begins at most at the line's end, so its loads stay in the room too.
+// window begins at most at the line's end, so its loads stay in the reader's load room.
 using MaskedEventLine = MaskedLine<4>;
 static_assert(MaskedEventLine::kLoad <= TextReader::kLoadRoom, "the windows' loads stay there");
 
 // The fields of a line: a line in the reader's buffer through the masks of its characters
 // (MaskedEventLine), any other source as it is. Bound to `auto&&`, so that the masks live as long
 // as the line's scan.
-template <class Window = MaskedEventLine, class Source>
-TALVERIN_INLINE decltype(auto) fieldsOf(Source& line) {
+template <class Source>
+inline decltype(auto) fieldsOf(Source& line) {
     if constexpr (std::is_same_v<Source, StringSource>) {
-        return Window(line);
+        return MaskedEventLine(line);
     } else {
         return (line);
     }
@@ -47,7 +43,7 @@ TALVERIN_INLINE bool scanCoordinate(Source& source, float& value) {
 
 // Skips `count` fields with `skipField`, as long as each is there.
 template <class Source, class SkipField>
-TALVERIN_INLINE bool skipFields(Source& source, int count, SkipField skipField) {
+inline bool skipFields(Source& source, int count, SkipField skipField) {
     for (int i = 0; i < count; ++i) {
         if (!skipField(source)) {
             return false;
@@ -58,20 +54,20 @@ TALVERIN_INLINE bool skipFields(Source& source, int count, SkipField skipField) 
 
 // Skips `count` words (a MaskedLine has its own, which finds them at once).
 template <class Source>
-TALVERIN_INLINE bool skipWords(Source& source, int count) {
+inline bool skipWords(Source& source, int count) {
     return skipFields(source, count, [](Source& field) { return skipWord(field); });
 }
 
 // Whether a word follows, for a line's last field (a MaskedLine has its own, which does not look
 // for the word's end); the place afterwards is left unspecified.
 template <class Source>
-TALVERIN_INLINE bool wordFollows(Source& source) {
+inline bool wordFollows(Source& source) {
     return skipWord(source);
 }
 
 // Skips `count` numbers whose values are not used, checking only their form.
 template <class Source>
-TALVERIN_INLINE bool skipFloats(Source& source, int count) {
+inline bool skipFloats(Source& source, int count) {
     return skipFields(source, count, [](Source& field) { return skipFloat(field); });
 }
 
@@ -99,7 +95,7 @@ std::size_t readWholeLines(TextReader& input, std::span<NueLocation> batch, std:
 }
 
 // Fills `batch` with the locations of the next lines that `scanLine` accepts, as a
-// ReadNextLocation. `scanLine(line)` reads the fields of a line from `line`, a StringSource or the
+// ReadLocationBatch. `scanLine(line)` reads the fields of a line from `line`, a StringSource or the
 // TextReader itself at the start of a line; the rest of the line is skipped. Nearly every line is
 // whole in the buffer, and read there; the reader reads on when the buffer holds no further whole
 // line.

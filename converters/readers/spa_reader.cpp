@@ -2,7 +2,7 @@
 
 namespace talverin {
 
-std::size_t readSpaLocations(TextReader& input, std::span<NueLocation> batch) {
+std::size_t readSpaLocationBatch(TextReader& input, std::span<NueLocation> batch) {
     return readAcceptedLines(input, batch, [](auto& line) {
         auto&& fields = fieldsOf(line);
         return scanSpaLine(fields);

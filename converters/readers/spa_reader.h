@@ -13,8 +13,8 @@
 
 namespace talverin {
 
-// Reads the locations of the next accepted event lines, as a ReadNextLocation.
-std::size_t readSpaLocations(TextReader& input, std::span<NueLocation> batch);
+// Fills `batch` with the locations of the next accepted event lines, as a ReadLocationBatch.
+std::size_t readSpaLocationBatch(TextReader& input, std::span<NueLocation> batch);
 
 // Scans one line from `line` (a TextReader at the start of a line, a StringSource, or a MaskedLine
 // over one) and gives its location when it is an SPA event line. Only the coordinates are

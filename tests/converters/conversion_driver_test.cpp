@@ -31,7 +31,7 @@ const ConverterProfile kNoriteLike{
     .tryInputNameAsGiven = true,
     .helpText = "",
     .creditLines = "",
-    .readNextLocation = readMp250Locations,
+    .readLocationBatch = readMp250LocationBatch,
 };
 
 const std::string kEventLine = "  17  14:02:33.51    1250.5  2310.25  845   1.2  0.35";

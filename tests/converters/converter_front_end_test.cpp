@@ -18,7 +18,7 @@ const ConverterProfile kSpaLike{
     .tryInputNameAsGiven = false,
     .helpText = "",
     .creditLines = "",
-    .readNextLocation = nullptr,
+    .readLocationBatch = nullptr,
 };
 
 CommandLine scan(const std::vector<const char*>& arguments) {

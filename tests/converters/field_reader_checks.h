@@ -42,7 +42,7 @@ std::vector<NueLocation> only(const std::optional<NueLocation>& location) {
 // Reads every location of a file holding `bytes`, in blocks of `blockSize` bytes, one location at
 // a time and in batches, and checks that both give the same and that the reading ended without a
 // read error.
-std::vector<NueLocation> readAll(ReadNextLocation read, const std::string& bytes,
+std::vector<NueLocation> readAll(ReadLocationBatch read, const std::string& bytes,
                                  std::size_t blockSize = 16) {
     test_support::ScratchFolder folder;
     test_support::writeFileBytes(folder / "events", bytes);
@@ -59,7 +59,7 @@ struct ReadErrorOutcome {
 // well, then one more after every further read of the file has been made to fail (as reading a
 // folder does), so that a line whose start is in the first block is cut short.
 constexpr std::size_t kBlock = 64;
-ReadErrorOutcome readThenFail(ReadNextLocation read, const std::string& bytes) {
+ReadErrorOutcome readThenFail(ReadLocationBatch read, const std::string& bytes) {
     test_support::ScratchFolder folder;
     const std::string events = (folder / "events").string();
     test_support::writeFileBytes(events, bytes);
@@ -67,7 +67,7 @@ ReadErrorOutcome readThenFail(ReadNextLocation read, const std::string& bytes) {
     EXPECT_GE(descriptor, 0);
     TextReader input(FileHandle(descriptor), kBlock);
     ReadErrorOutcome outcome;
-    outcome.first = readOne(read, input);
+    outcome.first = readNextLocation(read, input);
 #ifdef _WIN32
     // The C runtime opens no folder; the same file open for writing only fails every read too.
     const int failingDescriptor = ::open(events.c_str(), O_WRONLY);
@@ -77,7 +77,7 @@ ReadErrorOutcome readThenFail(ReadNextLocation read, const std::string& bytes) {
     EXPECT_GE(failingDescriptor, 0);
     EXPECT_GE(::dup2(failingDescriptor, descriptor), 0);
     ::close(failingDescriptor);
-    outcome.next = readOne(read, input);
+    outcome.next = readNextLocation(read, input);
     outcome.failed = input.failed();
     return outcome;
 }

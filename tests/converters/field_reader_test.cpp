@@ -25,7 +25,7 @@ struct LineCase {
 struct FieldFormat {
     const char* name;
     std::optional<NueLocation> (*scanLine)(StringSource& line);
-    ReadNextLocation readNextLocation;
+    ReadLocationBatch readLocationBatch;
     std::string workedExample;      // north 10234.5, east 5120.75, depth 1893.2
     std::string smallEvent;         // north 1, east 2, depth 3
     std::string longFieldsEvent;    // the worked example's location, with fields of 5000 characters
@@ -50,7 +50,7 @@ FieldFormat spa() {
     return {
         .name = "Spa",
         .scanLine = [](StringSource& line) { return scanSpaLine(line); },
-        .readNextLocation = readSpaLocations,
+        .readLocationBatch = readSpaLocationBatch,
         .workedExample = worked,
         .smallEvent = "w w 0 1 2 3" + kEightMore,
         .longFieldsEvent = "w w 0 " + std::string(5000, '0') + "10234.5 5120.75" +
@@ -123,7 +123,7 @@ FieldFormat rdb() {
     return {
         .name = "Rdb",
         .scanLine = [](StringSource& line) { return scanRdbLine(line); },
-        .readNextLocation = readRdbLocations,
+        .readLocationBatch = readRdbLocationBatch,
         .workedExample = worked,
         .smallEvent = "w w w 1 2 3 w 2.5 17 w",
         .longFieldsEvent = std::string(5000, 'w') + " w w " + std::string(5000, '0') +
@@ -203,7 +203,7 @@ protected:
         return format().scanLine(source);
     }
     std::vector<NueLocation> read(const std::string& bytes, std::size_t blockSize = 16) const {
-        return readAll(format().readNextLocation, bytes, blockSize);
+        return readAll(format().readLocationBatch, bytes, blockSize);
     }
 };
 
@@ -277,7 +277,7 @@ TEST_P(FieldReader, DoesNotUseALineCutShortByAReadError) {
     const std::string& second = format().cutShort;
     ASSERT_LT(first.size() + second.rfind(' ') + 1, kBlock); // the block ends inside it
     ReadErrorOutcome outcome =
-        readThenFail(format().readNextLocation, first + second + "\n" + first);
+        readThenFail(format().readLocationBatch, first + second + "\n" + first);
     EXPECT_EQ(outcome.first, kSmall);
     EXPECT_EQ(outcome.next, std::nullopt);
     EXPECT_TRUE(outcome.failed);

@@ -15,23 +15,23 @@ namespace talverin {
 namespace {
 
 // The next location, read as a batch of one.
-std::optional<NueLocation> readOne(ReadNextLocation read, TextReader& input) {
+std::optional<NueLocation> readNextLocation(ReadLocationBatch read, TextReader& input) {
     NueLocation location;
     return read(input, {&location, 1}) == 1 ? std::optional(location) : std::nullopt;
 }
 
 // Every location from here on, one at a time; then checks that the end stays the end.
-std::vector<NueLocation> readEachLocation(ReadNextLocation read, TextReader& input) {
+std::vector<NueLocation> readEachLocation(ReadLocationBatch read, TextReader& input) {
     std::vector<NueLocation> locations;
-    while (auto location = readOne(read, input)) {
+    while (auto location = readNextLocation(read, input)) {
         locations.push_back(*location);
     }
-    EXPECT_EQ(readOne(read, input), std::nullopt);
+    EXPECT_EQ(readNextLocation(read, input), std::nullopt);
     return locations;
 }
 
 // Every location from here on, in batches of many (a batch that is not filled ends the input).
-std::vector<NueLocation> readInBatches(ReadNextLocation read, TextReader& input) {
+std::vector<NueLocation> readInBatches(ReadLocationBatch read, TextReader& input) {
     constexpr std::size_t kBatch = 5;
     std::vector<NueLocation> locations;
     for (std::size_t count = kBatch; count == kBatch;) {
@@ -44,7 +44,7 @@ std::vector<NueLocation> readInBatches(ReadNextLocation read, TextReader& input)
 
 // Every location of the file `name`, read in blocks of `blockSize` bytes one location at a time
 // and in batches, which must give the same; the reading must end without a read error.
-std::vector<NueLocation> readAllLocations(ReadNextLocation read, const std::string& name,
+std::vector<NueLocation> readAllLocations(ReadLocationBatch read, const std::string& name,
                                           std::size_t blockSize) {
     std::vector<NueLocation> readings[2];
     for (int batched = 0; batched < 2; ++batched) {

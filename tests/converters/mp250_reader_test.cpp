@@ -75,7 +75,7 @@ TEST(Mp250Line, AcceptsEventLinesAndPassesOverTheRest) {
 std::vector<NueLocation> readAll(const std::string& bytes) {
     test_support::ScratchFolder folder;
     test_support::writeFileBytes(folder / "events.grc", bytes);
-    return readAllLocations(readMp250Locations, (folder / "events.grc").string(), 64);
+    return readAllLocations(readMp250LocationBatch, (folder / "events.grc").string(), 64);
 }
 
 TEST(Mp250Reader, ReadsEveryEventLineInOrder) {

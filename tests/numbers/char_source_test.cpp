@@ -36,14 +36,9 @@ TEST(StringSource, MayLoadUpToTheBufferEndOnly) {
     const std::string buffer = "12 34 and more bytes";
     StringSource field(std::string_view(buffer).substr(0, 5), buffer.data() + buffer.size());
     EXPECT_EQ(field.peek(5), kEndOfText); // the bytes after the text are no part of it
-    EXPECT_TRUE(field.canLoad(buffer.size()));
-    EXPECT_FALSE(field.canLoad(buffer.size() + 1));
-    field.advance(3);
-    EXPECT_TRUE(field.canLoad(buffer.size() - 3));
-    EXPECT_FALSE(field.canLoad(buffer.size() - 2));
-    StringSource alone("12");
-    EXPECT_TRUE(alone.canLoad(2));
-    EXPECT_FALSE(alone.canLoad(3));
+    EXPECT_EQ(field.readableEnd(), buffer.data() + buffer.size());
+    const StringSource alone("12");
+    EXPECT_EQ(alone.readableEnd() - alone.position(), 2);
 }
 
 } // namespace

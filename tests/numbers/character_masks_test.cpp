@@ -33,11 +33,6 @@ TEST(CharacterMasks, MarkEachCharacterAsOneByOne) {
         ASSERT_EQ(masks.blanks, expected.blanks);
         ASSERT_EQ(masks.digits, expected.digits);
         ASSERT_EQ(masks.points, expected.points);
-        ASSERT_EQ(masks.characters, expected.characters);
-        // These may have bits past the text.
-        ASSERT_EQ(masks.signs & expected.characters, expected.signs);
-        ASSERT_EQ(masks.minusSigns & expected.characters, expected.minusSigns);
-        ASSERT_EQ(masks.exponentMarks & expected.characters, expected.exponentMarks);
     }
 }
 

@@ -63,34 +63,20 @@ void expectSameField(Line& masked, OneByOneSource& reference, Field field) {
     ASSERT_EQ(masked.source().atHand().size(), reference.atHand().size());
 }
 
-// Reads `fields` from `text` through a window of `Blocks` blocks, in a buffer and, with no bytes
-// to load past the text, through no window at all.
-template <unsigned Blocks, PointSearch kPoints>
-void expectSameFieldsIn(const std::string& text, const std::vector<Field>& fields) {
-    SCOPED_TRACE("text: \"" + text + "\", " + std::to_string(Blocks) + " blocks, points " +
-                 (kPoints == PointSearch::Masked ? "masked" : "looked at"));
-    const TextInBuffer inBuffer(text);
-    for (const StringSource line : {inBuffer.source(), StringSource(text)}) {
-        MaskedLine<Blocks, kPoints> masked(line);
-        OneByOneSource reference(text);
-        for (std::size_t i = 0; i < fields.size(); ++i) {
-            SCOPED_TRACE("field " + std::to_string(i));
-            expectSameField(masked, reference, fields[i]);
-            if (::testing::Test::HasFatalFailure()) {
-                return;
-            }
-            if (fields[i] == Field::LastWord) {
-                break; // nothing is read after it
-            }
-        }
-    }
-}
-
-// The same with either way of finding a number's point.
+// Reads `fields` from `text`, in a buffer, through a window of `Blocks` blocks.
 template <unsigned Blocks>
 void expectSameFields(const std::string& text, const std::vector<Field>& fields) {
-    expectSameFieldsIn<Blocks, PointSearch::Masked>(text, fields);
-    expectSameFieldsIn<Blocks, PointSearch::LookedAt>(text, fields);
+    SCOPED_TRACE("text: \"" + text + "\", " + std::to_string(Blocks) + " blocks");
+    const TextInBuffer inBuffer(text);
+    MaskedLine<Blocks> masked(inBuffer.source());
+    OneByOneSource reference(text);
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        SCOPED_TRACE("field " + std::to_string(i));
+        expectSameField(masked, reference, fields[i]);
+        if (::testing::Test::HasFatalFailure() || fields[i] == Field::LastWord) {
+            return; // nothing is read after the last word
+        }
+    }
 }
 
 struct LineCase {
@@ -168,13 +154,13 @@ TEST(MaskedLine, ReadsLongNumbersAsCharacterByCharacter) {
     }
 }
 
-// A point is looked at in the text only: a number that ends where the text does is not continued
-// by the point and digits that follow it in the buffer.
+// A number that ends where the text does is not continued by the point and digits that follow it
+// in the buffer.
 TEST(MaskedLine, EndsANumberAtTheTextsEndBeforeAPointInTheBuffer) {
     const std::string buffer = "12 34.5" + std::string(200, '5');
     for (const std::size_t length : {std::size_t{2}, std::size_t{5}}) {
         const StringSource line({buffer.data(), length}, buffer.data() + buffer.size());
-        MaskedLine<4, PointSearch::LookedAt> masked(line);
+        MaskedLine<4> masked(line);
         OneByOneSource reference(std::string_view(buffer.data(), length));
         SCOPED_TRACE("length " + std::to_string(length));
         expectSameField(masked, reference, Field::Value);

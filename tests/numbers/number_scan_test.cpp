@@ -1,5 +1,7 @@
 #include "numbers/number_scan.h"
 
+#include "numbers/masked_line.h"
+
 #include "support/scanned_texts.h"
 
 #include <gtest/gtest.h>
@@ -71,20 +73,26 @@ TEST(NumberScan, FormsThatAreAndAreNotNumbers) {
     for (const auto& testCase : cases) {
         SCOPED_TRACE("text: \"" + testCase.text + "\"");
         const TextInBuffer inBuffer(testCase.text);
-        for (bool scannedInPlace : {false, true}) {
-            SCOPED_TRACE(scannedInPlace ? "in a buffer" : "alone");
-            StringSource after = scannedInPlace ? inBuffer.source() : StringSource(testCase.text);
-            EXPECT_EQ(scanFloat(after).status, testCase.status);
-            StringSource skipped = scannedInPlace ? inBuffer.source() : StringSource(testCase.text);
-            EXPECT_EQ(skipFloat(skipped), testCase.status != NumberStatus::NotANumber);
-            // Both stop where the number ends: the rest of the text begins there.
-            const std::string rest = testCase.text.substr(testCase.consumed);
-            StringSource expectedRest(rest);
+        const std::string rest = testCase.text.substr(testCase.consumed);
+        StringSource expectedRest(rest);
+        // Both readings stop where the number ends: the rest of the text begins there.
+        auto expectRest = [&](const StringSource& after) {
             for (std::size_t i = 0; i < 4; ++i) {
                 EXPECT_EQ(after.peek(i), expectedRest.peek(i));
-                EXPECT_EQ(skipped.peek(i), expectedRest.peek(i));
             }
-        }
+        };
+        StringSource after(testCase.text);
+        EXPECT_EQ(scanFloat(after).status, testCase.status);
+        expectRest(after);
+        StringSource skipped(testCase.text);
+        EXPECT_EQ(skipFloat(skipped), testCase.status != NumberStatus::NotANumber);
+        expectRest(skipped);
+        MaskedLine<4> window(inBuffer.source());
+        EXPECT_EQ(scanFloat(window).status, testCase.status) << "in a window";
+        expectRest(window.source());
+        MaskedLine<4> windowSkipped(inBuffer.source());
+        EXPECT_EQ(skipFloat(windowSkipped), testCase.status != NumberStatus::NotANumber);
+        expectRest(windowSkipped.source());
     }
 }
 
@@ -92,8 +100,9 @@ TEST(NumberScan, FormsThatAreAndAreNotNumbers) {
 void expectSameAsStrtof(const std::string& text) {
     const float reference = std::strtof(text.c_str(), nullptr);
     const TextInBuffer inBuffer(text);
-    for (StringSource source : {StringSource(text), inBuffer.source()}) {
-        ScannedFloat scanned = scanFloat(source);
+    StringSource source(text);
+    MaskedLine<4> window(inBuffer.source());
+    for (const ScannedFloat scanned : {scanFloat(source), scanFloat(window)}) {
         if (std::isinf(reference)) {
             EXPECT_EQ(scanned.status, NumberStatus::Overflow) << text;
             continue;
@@ -160,22 +169,23 @@ TEST(NumberScan, KeepsRoundingRightForVeryLongNumbers) {
     expectSameAsStrtof(std::string(600, '9'));
 }
 
-// A field read in place as the character by character reading reads it, ending where it ends.
-void expectSameInPlaceAndOneByOne(const std::string& field) {
+// A field read through a window as the character by character reading reads it, ending where it
+// ends.
+void expectSameInWindowAndOneByOne(const std::string& field) {
     const TextInBuffer inBuffer(field);
-    StringSource inPlace = inBuffer.source();
+    MaskedLine<4> inPlace(inBuffer.source());
     OneByOneSource reference(field);
     const ScannedFloat a = scanFloat(inPlace);
     const ScannedFloat b = scanFloat(reference);
     EXPECT_EQ(a.status, b.status) << field;
     EXPECT_EQ(std::bit_cast<std::uint32_t>(a.value), std::bit_cast<std::uint32_t>(b.value))
         << field;
-    EXPECT_EQ(inPlace.atHand().size(), reference.atHand().size()) << field;
+    EXPECT_EQ(inPlace.source().atHand().size(), reference.atHand().size()) << field;
 }
 
-// Numbers that end among the sixteen masked characters but do not round in one step: many
+// Numbers that end in a window but do not round in one step: many
 // digits, large whole numbers, powers of ten beyond 10^10, values out of range; with and without
-// a sign, a point at either end, an exponent of any form. Read in place as the C library reads
+// a sign, a point at either end, an exponent of any form. Read in a window as the C library reads
 // them, ending where the character by character reading ends.
 TEST(NumberScan, RoundsShortTextsBeyondTheOneStepAsTheCLibraryDoes) {
     for (const std::string text :
@@ -185,8 +195,8 @@ TEST(NumberScan, RoundsShortTextsBeyondTheOneStepAsTheCLibraryDoes) {
           // Halfway between two single-precision values, exactly and nearly.
           "-16777219", "16777217.0000001", "16777216.9999999", "3355443.3e1"}) {
         expectSameAsStrtof(text);
-        expectSameInPlaceAndOneByOne(" " + text);
-        expectSameInPlaceAndOneByOne("  " + text + " 5");
+        expectSameInWindowAndOneByOne(" " + text);
+        expectSameInWindowAndOneByOne("  " + text + " 5");
     }
 }
 
@@ -208,7 +218,7 @@ TEST(NumberScan, RoundsManyDigitsAsTheCLibraryDoes) {
     }
 }
 
-// A number whose digits and point take nine to sixteen characters is read in place as one whole
+// A number whose digits and point take nine to sixteen characters is read in a window as one whole
 // number from two loads: the point at every place of either half, leading and trailing zeros,
 // whole numbers at and past 2^53, ties, exponents; as the C library and the character by
 // character reading read them, ending where the latter ends.
@@ -222,7 +232,7 @@ TEST(NumberScan, RoundsNineToSixteenCharactersAsTheCLibraryDoes) {
           "99899.9990",         "1.5000000E+003",   ".00000000000000001",  "12345678901234567",
           "1234567890.123e-30", "123456789e30"}) {
         expectSameAsStrtof(text);
-        expectSameInPlaceAndOneByOne(" " + text + " 5");
+        expectSameInWindowAndOneByOne(" " + text + " 5");
     }
     // Every place of the point in runs of nine to sixteen characters.
     const std::string digits = "9876543210123456";
@@ -232,7 +242,7 @@ TEST(NumberScan, RoundsNineToSixteenCharactersAsTheCLibraryDoes) {
             const std::string text =
                 digits.substr(0, at) + "." + digits.substr(at, length - 1 - at);
             expectSameAsStrtof(text);
-            expectSameInPlaceAndOneByOne(text + "e-3 1");
+            expectSameInWindowAndOneByOne(text + "e-3 1");
         }
     }
 }
@@ -242,7 +252,7 @@ TEST(NumberScan, RoundsRandomLongNumbersAsTheCLibraryDoes) {
     for (int i = 0; i < 200000; ++i) {
         const std::string text = test_support::randomNumberText(random, 1, 16);
         expectSameAsStrtof(text);
-        expectSameInPlaceAndOneByOne(std::string(random() % 3, ' ') + text + " 1");
+        expectSameInWindowAndOneByOne(std::string(random() % 3, ' ') + text + " 1");
     }
 }
 
@@ -269,52 +279,6 @@ TEST(NumberScan, MatchesTheCLibraryOnRandomAndHalfwayValues) {
         std::snprintf(text, sizeof text, "%.*f", static_cast<int>(random() % 6),
                       coordinate(random));
         expectSameAsStrtof(text);
-    }
-}
-
-// Field after field, as the readers scan a line: the scanners reading in place, sixteen
-// characters at a time, must end every field where the character by character reading does, and
-// give the same value, on texts made of the characters that matter.
-TEST(NumberScan, ReadsInPlaceAsCharacterByCharacter) {
-    constexpr std::string_view kAlphabet = "0123456789000000....++--eeEE      \t\r\nx/:";
-    std::mt19937_64 random(7);
-    for (int i = 0; i < 300000; ++i) {
-        // Single characters, and runs of digits or blanks long enough to reach past sixteen
-        // characters, so that fields end at every place near the edge of the masks.
-        std::string text;
-        const std::size_t length = random() % 48;
-        while (text.size() < length) {
-            const auto pick = random() % 8;
-            text += pick == 0   ? std::string(random() % 18, "0123456789"[random() % 10])
-                    : pick == 1 ? std::string(random() % 18, ' ')
-                                : std::string(1, kAlphabet[random() % kAlphabet.size()]);
-        }
-        SCOPED_TRACE("text: \"" + text + "\"");
-        const TextInBuffer inBuffer(text);
-        StringSource inPlace = inBuffer.source();
-        OneByOneSource reference(text);
-        for (int field = 0; field < 12 && inPlace.peek() != kEndOfText; ++field) {
-            switch (random() % 4) {
-            case 0: {
-                const ScannedFloat a = scanFloat(inPlace);
-                const ScannedFloat b = scanFloat(reference);
-                ASSERT_EQ(a.status, b.status);
-                ASSERT_EQ(std::bit_cast<std::uint32_t>(a.value),
-                          std::bit_cast<std::uint32_t>(b.value));
-                break;
-            }
-            case 1:
-                ASSERT_EQ(skipFloat(inPlace), skipFloat(reference));
-                break;
-            case 2:
-                ASSERT_EQ(skipWord(inPlace), skipWord(reference));
-                break;
-            default:
-                ASSERT_EQ(skipWholeNumber(inPlace), skipWholeNumber(reference));
-                break;
-            }
-            ASSERT_EQ(inPlace.atHand().size(), reference.atHand().size()) << "field " << field;
-        }
     }
 }
 

@@ -1,0 +1,211 @@
+// The form of a number and the value of its digits, for both readings of a line: the window over
+// its masks (masked_line.h) and the character by character reading (number_scan.h).
+//
+// A number is an optional sign, digits with an optional decimal point (at least one digit), and an
+// optional exponent part: e or E, an optional sign, digits (an e not followed by a digit is not
+// part of the number). The point is always '.'. inf, nan and hexadecimal forms are not numbers:
+// "0x10" reads as 0 and the number ends before the x.
+#pragma once
+
+#include "numbers/char_source.h"
+#include "numbers/character_masks.h"
+#include "numbers/decimal_to_single.h"
+#include "numbers/inlining.h"
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace talverin {
+
+// The runs of digits in a number.
+enum class DigitRun { Whole, Fraction, Exponent };
+
+// A number's places from where a reading began.
+template <class Place>
+struct NumberForm {
+    Place start = 0;          // after the white space
+    Place digitsStart = 0;    // after the sign
+    Place wholeDigits = 0;    // before the point
+    Place fractionStart = 0;  // after the point, if any
+    Place fractionDigits = 0; // after the point
+    Place end = 0;            // after the last digit: an exponent part may follow
+    Place exponentEnd = 0;    // after the exponent part, or `end` when there is none
+    bool hasDigits() const { return wholeDigits + fractionDigits > 0; }
+};
+
+// Measures a number from place `start` in `text`, which tells what its places hold: signAt and
+// pointAt (1 or 0), exponentMarkAt, and digitsFrom (the length of a run of digits). A second
+// point ends the number: "1.2.3" is 1.2 and ".3". False when the number may go on past
+// Text::kLimit. Without digits there is no number, whatever follows.
+template <class Text, class Place>
+inline bool measureNumber(Text& text, Place start, NumberForm<Place>& number) {
+    number.start = start;
+    number.digitsStart = start + text.signAt(start);
+    number.wholeDigits = text.digitsFrom(number.digitsStart, DigitRun::Whole);
+    const Place wholeEnd = number.digitsStart + number.wholeDigits;
+    number.fractionStart = wholeEnd + text.pointAt(wholeEnd);
+    number.fractionDigits = text.digitsFrom(number.fractionStart, DigitRun::Fraction);
+    number.end = number.fractionStart + number.fractionDigits;
+    number.exponentEnd = number.end;
+    if (number.end >= Text::kLimit) {
+        return false;
+    }
+    if (!text.exponentMarkAt(number.end)) {
+        return true;
+    }
+    const Place exponentDigitsStart = number.end + 1 + text.signAt(number.end + 1);
+    const Place exponentDigits = text.digitsFrom(exponentDigitsStart, DigitRun::Exponent);
+    if (exponentDigitsStart + exponentDigits >= Text::kLimit) {
+        return false;
+    }
+    number.exponentEnd = exponentDigits > 0 ? exponentDigitsStart + exponentDigits : number.end;
+    return true;
+}
+
+// Exponents larger than this give zero or overflow whatever the digits; they saturate there.
+inline constexpr std::int64_t kExponentCap = 1'000'000'000;
+
+// An exponent's value with one more digit.
+constexpr std::int64_t withExponentDigit(std::int64_t value, int digit) {
+    return value < kExponentCap ? value * 10 + digit : kExponentCap;
+}
+
+// A number's places read from a character source, one character at a time: each run of digits is
+// consumed as it is measured, its digits handed to `sink` (digit, exponentSign); every other place
+// is looked at ahead, at most three places on. A number without digits consumes nothing.
+template <CharacterSource Source, class Sink>
+class CharacterText {
+public:
+    static constexpr std::size_t kLimit = SIZE_MAX;
+    CharacterText(Source& source, Sink& sink) : source_(source), sink_(sink) {}
+
+    unsigned signAt(std::size_t at) { return isSign(peekAt(at)) ? 1 : 0; }
+    unsigned pointAt(std::size_t at) { return peekAt(at) == '.' ? 1 : 0; }
+    bool exponentMarkAt(std::size_t at) { return consumed_ > 0 && isExponentMark(peekAt(at)); }
+    std::size_t digitsFrom(std::size_t at, DigitRun run) {
+        if (!isDigit(peekAt(at))) {
+            return 0;
+        }
+        if (run == DigitRun::Exponent) {
+            sink_.exponentSign(peekAt(at - 1) == kMinus);
+        }
+        moveTo(at);
+        std::size_t count = 0;
+        for (int c = source_.peek(); isDigit(c); c = source_.peek(), ++count) {
+            sink_.digit(run, static_cast<char>(c));
+            source_.advance();
+        }
+        consumed_ += count;
+        return count;
+    }
+    // Consumes the text up to place `at`.
+    void moveTo(std::size_t at) {
+        source_.advance(at - consumed_);
+        consumed_ = at;
+    }
+
+private:
+    int peekAt(std::size_t at) { return source_.peek(at - consumed_); }
+
+    Source& source_;
+    Sink& sink_;
+    std::size_t consumed_ = 0;
+};
+
+// Eight characters as one 64-bit word, the first in the lowest byte on every machine.
+inline std::uint64_t loadEight(const char* at) {
+    std::uint64_t word = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&word, at, sizeof word);
+    } else {
+        for (unsigned i = 0; i < sizeof word; ++i) {
+            word |= std::uint64_t{static_cast<unsigned char>(at[i])} << (8 * i);
+        }
+    }
+    return word;
+}
+
+inline constexpr std::uint64_t kOnes = 0x0101010101010101;
+// The masks of the first 0 to 8 bytes of a word: a look-up, for a count that is data.
+inline constexpr std::uint64_t kFirstBytes[] = {0,
+                                                0xff,
+                                                0xffff,
+                                                0xffffff,
+                                                0xffffffff,
+                                                0xffffffffff,
+                                                0xffffffffffff,
+                                                0xffffffffffffff,
+                                                0xffffffffffffffff};
+
+// The digit values (0 to 9) of the eight characters at `at`.
+inline std::uint64_t digitValues(const char* at) {
+    return loadEight(at) ^ (kOnes * '0');
+}
+
+// The whole number written by eight digit values, the first the most significant; leading zero
+// bytes stand for leading zeros.
+inline std::uint32_t eightDigitsValue(std::uint64_t digits) {
+    digits = digits * 10 + (digits >> 8); // pairs, in every other byte
+    constexpr std::uint64_t kPairMask = 0x000000ff000000ff;
+    constexpr std::uint64_t kHighPairs = 100 + (std::uint64_t{1000000} << 32);
+    constexpr std::uint64_t kLowPairs = 1 + (std::uint64_t{10000} << 32);
+    return static_cast<std::uint32_t>(
+        ((digits & kPairMask) * kHighPairs + ((digits >> 16) & kPairMask) * kLowPairs) >> 32);
+}
+
+// The value of `count` digits at `digits` (at most eight), whose eight bytes may be loaded: the run
+// is moved to the top bytes, which drops whatever follows it.
+inline std::uint32_t valueOfDigits(const char* digits, unsigned count) {
+    return eightDigitsValue(digitValues(digits) << (8 * (sizeof(std::uint64_t) - count)));
+}
+
+// Eight digit values with the byte at place `cut` - 1 taken out and those before it moved up a
+// place, a leading zero coming in at the bottom: a point removed. A `cut` of 0 removes nothing.
+inline std::uint64_t withoutPlace(std::uint64_t values, unsigned cut) {
+    return ((values << 8) & kFirstBytes[cut]) | (values & ~kFirstBytes[cut]);
+}
+
+inline constexpr std::uint32_t kPowersOfTenToEight[] = {1,      10,      100,      1000,     10000,
+                                                        100000, 1000000, 10000000, 100000000};
+
+// The whole number of the digits among `length` digits and at most one point at `run`, digit by
+// digit (modulo 2^64).
+std::uint64_t wholeOfManyDigits(const char* run, std::size_t length);
+
+// The digits of a measured number at `text` as one whole number, inexact past kExactLeadingDigits;
+// the eight bytes past the number may be loaded. Up to eight digits and point come in one load,
+// the point taken out; nine to sixteen in two loads within the run, its first eight characters
+// and its last eight, joined as first * 10^(digits of the last) + last; more digit by digit.
+struct WholeOfDigits {
+    std::uint64_t value = 0;
+    bool exact = true;
+};
+
+template <class Place>
+TALVERIN_INLINE WholeOfDigits wholeOfDigits(const char* text, const NumberForm<Place>& number) {
+    const char* run = text + number.digitsStart;
+    const unsigned length = number.end - number.digitsStart; // digits and point
+    const bool point = number.fractionStart > number.digitsStart + number.wholeDigits;
+    const unsigned pointAt = number.wholeDigits; // its place in the run, where there is one
+    if (length <= sizeof(std::uint64_t)) {
+        const std::uint64_t digits = withoutPlace(digitValues(run), point ? pointAt + 1 : 0);
+        return {eightDigitsValue(digits << (8 * (sizeof digits - length)))};
+    }
+    if (length <= 2 * sizeof(std::uint64_t)) {
+        const unsigned overlap = 16 - length; // of the last eight characters, those among the first
+        const std::uint64_t first = digitValues(run);
+        const std::uint64_t last = digitValues(run + length - 8) & ~kFirstBytes[overlap];
+        const unsigned firstCut = point && pointAt < 8 ? pointAt + 1 : 0;
+        const unsigned lastCut = point && pointAt >= 8 ? pointAt - 8 + overlap + 1 : 0;
+        const unsigned lastDigits = length - 8 - (lastCut != 0 ? 1 : 0);
+        return {std::uint64_t{eightDigitsValue(withoutPlace(first, firstCut))} *
+                    kPowersOfTenToEight[lastDigits] +
+                eightDigitsValue(withoutPlace(last, lastCut))};
+    }
+    return {wholeOfManyDigits(run, length),
+            number.wholeDigits + number.fractionDigits <= kExactLeadingDigits};
+}
+
+} // namespace talverin
