@@ -53,12 +53,10 @@ inline constexpr double kExactDoublePowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e
 inline constexpr std::int64_t kExactDoublePowerCount = std::size(kExactDoublePowers) - 1;
 inline constexpr std::uint64_t kExactDoubleWholeLimit = std::uint64_t{1} << 53;
 
-// (-1 if negative) * whole * 10^exponent rounded through double precision, where that is exact:
-// false, leaving `value` alone, when it cannot tell. A whole number below 2^53 and a power of ten
-// up to 10^22 are exact in double precision, so their product rounds correctly to double; rounding
-// that to single precision is correct too, except where the double lies exactly halfway between
-// two floats (the first rounding may have moved it there), which, like overflow and underflow, is
-// left to the exact conversion.
+// (-1 if negative) * whole * 10^exponent rounded through double precision, where that is exact;
+// false, leaving `value` alone, when it cannot tell. A whole below 2^53 times a power of ten up to
+// 10^22 rounds correctly to double, and that to single correctly unless the double lies halfway
+// between two floats, which, like overflow and underflow, is left to the exact conversion.
 inline bool roundThroughDouble(std::uint64_t whole, std::int64_t exponent, bool negative,
                                float& value) {
     if (whole >= kExactDoubleWholeLimit || exponent < -kExactDoublePowerCount ||
@@ -111,10 +109,8 @@ inline ScannedFloat roundDecimal(std::uint64_t whole, bool wholeExact, std::int6
 // single precision's range, too large or rounding to zero, which the text alone does not tell.
 ScannedFloat roundTextExactly(const char* first, const char* last, bool negative);
 
-// The digits of a number as the character by character reading keeps them: value = (-1 if
-// negative) * digits * 10^exponent, and a nonzero digit after the kept ones if `moreNonzero`:
-// digits beyond what any tie needs count only as "something nonzero follows", which rounds the
-// same.
+// The digits of a number as the character by character reading keeps them: (-1 if negative) *
+// digits * 10^exponent; digits beyond what any tie needs count only as `moreNonzero`.
 struct DecimalDigits {
     static constexpr std::size_t kKept = 200; // more than any single-precision tie needs
     char* digits;                             // room for kKept digits

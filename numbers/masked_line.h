@@ -1,10 +1,8 @@
-// The fast reading of a line's fields: a MaskedLine holds the white space and digit masks of a
-// window of up to 64 characters of a line in a buffer, and measures each field from them in a few
-// bit operations. A field that begins near the window's end, or reaches past it, has a new window
-// masked from where it begins; only a field that does not fit a fresh window, or whose value lies
-// outside single precision's range, is read by the character by character scanners
-// (number_scan.h). Its scanners give the same results as those, so the readers' line scans are
-// written once for both.
+// The fast reading of a line's fields: the white space and digit masks of a window of up to 64
+// characters of a line in a buffer, each field measured from them in a few bit operations. A field
+// near the window's end gets a new window; one that does not fit a fresh window, or whose value
+// lies outside single precision's range, is read character by character (number_scan.h), with the
+// same results.
 #pragma once
 
 #include "numbers/char_source.h"

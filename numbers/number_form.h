@@ -12,6 +12,7 @@
 #include "numbers/decimal_to_single.h"
 #include "numbers/inlining.h"
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -129,15 +130,13 @@ inline std::uint64_t loadEight(const char* at) {
 
 inline constexpr std::uint64_t kOnes = 0x0101010101010101;
 // The masks of the first 0 to 8 bytes of a word: a look-up, for a count that is data.
-inline constexpr std::uint64_t kFirstBytes[] = {0,
-                                                0xff,
-                                                0xffff,
-                                                0xffffff,
-                                                0xffffffff,
-                                                0xffffffffff,
-                                                0xffffffffffff,
-                                                0xffffffffffffff,
-                                                0xffffffffffffffff};
+inline constexpr auto kFirstBytes = [] {
+    std::array<std::uint64_t, 9> masks{};
+    for (std::size_t count = 1; count < masks.size(); ++count) {
+        masks[count] = masks[count - 1] << 8 | 0xff;
+    }
+    return masks;
+}();
 
 // The digit values (0 to 9) of the eight characters at `at`.
 inline std::uint64_t digitValues(const char* at) {

@@ -16,28 +16,18 @@ constexpr int kDigits = 6;
 constexpr std::uint64_t kDigitsLow = 100000;   // 10^(kDigits-1)
 constexpr std::uint64_t kDigitsHigh = 1000000; // 10^kDigits
 
-constexpr std::uint64_t kPowersOfTen[] = {
-    1ull,
-    10ull,
-    100ull,
-    1000ull,
-    10000ull,
-    100000ull,
-    1000000ull,
-    10000000ull,
-    100000000ull,
-    1000000000ull,
-    10000000000ull,
-    100000000000ull,
-    1000000000000ull,
-    10000000000000ull,
-    100000000000000ull,
-    1000000000000000ull,
-    10000000000000000ull,
-    100000000000000000ull,
-    1000000000000000000ull,
-    10000000000000000000ull,
-};
+// 10^0 to 10^19: every power of ten that 64 bits hold.
+constexpr int kLargestPowerOfTen = 19;
+constexpr auto kPowersOfTen = [] {
+    std::array<std::uint64_t, kLargestPowerOfTen + 1> powers{1};
+    for (std::size_t i = 1; i < powers.size(); ++i) {
+        powers[i] = powers[i - 1] * 10;
+    }
+    return powers;
+}();
+constexpr std::uint64_t tenTo(int power) {
+    return kPowersOfTen[static_cast<std::size_t>(power)];
+}
 
 // ---- Writing six digits
 
@@ -138,9 +128,8 @@ constexpr std::uint32_t firstReaching(int binade, int power) {
     const std::uint64_t low = std::uint64_t{1} << kFractionBits;
     // The smallest significand s with s / 2^shift >= 10^power.
     std::uint64_t significand =
-        power >= 0
-            ? kPowersOfTen[power] << shift
-            : ((std::uint64_t{1} << shift) + kPowersOfTen[-power] - 1) / kPowersOfTen[-power];
+        power >= 0 ? tenTo(power) << shift
+                   : ((std::uint64_t{1} << shift) + tenTo(-power) - 1) / tenTo(-power);
     if (significand < low) {
         significand = low;
     }
@@ -199,8 +188,7 @@ constexpr std::array<Binade, kLastFixedBinade - kFirstFixedBinade + 1> kBinades 
             if (scale < 0) {
                 continue;
             }
-            const std::uint64_t multiplier = kPowersOfTen[scale]
-                                             << (kScaleBits - (kBinadeZero - binade));
+            const std::uint64_t multiplier = tenTo(scale) << (kScaleBits - (kBinadeZero - binade));
             const std::uint64_t bitsOverSignificand = static_cast<std::uint64_t>(binade - 1)
                                                       << kFractionBits;
             entry.multipliers[higher] = multiplier;
@@ -254,8 +242,7 @@ constexpr int kDivisorBits = 63;
 // The largest power of ten in the table below 2^bits (bits at most 64).
 constexpr int largestPowerOfTenBelow(int bits) {
     int power = 0;
-    while (power + 1 < static_cast<int>(std::size(kPowersOfTen)) &&
-           (bits >= 64 || (kPowersOfTen[power + 1] >> bits) == 0)) {
+    while (power < kLargestPowerOfTen && (bits >= 64 || (tenTo(power + 1) >> bits) == 0)) {
         ++power;
     }
     return power;
@@ -286,7 +273,7 @@ bool scaleExactly(const BinaryValue& value, int exponent, Scaled& out) {
             -value.binaryExponent > kMaxUpShift) {
             return false;
         }
-        const std::uint64_t numerator = value.significand * kPowersOfTen[scale];
+        const std::uint64_t numerator = value.significand * tenTo(scale);
         const int shift = -value.binaryExponent;
         const std::uint64_t divisor = std::uint64_t{1} << shift;
         out = {numerator >> shift, compareHalf(numerator & (divisor - 1), divisor)};
@@ -298,7 +285,7 @@ bool scaleExactly(const BinaryValue& value, int exponent, Scaled& out) {
         return false;
     }
     std::uint64_t numerator = value.significand;
-    std::uint64_t divisor = kPowersOfTen[-scale];
+    std::uint64_t divisor = tenTo(-scale);
     if (value.binaryExponent >= 0) {
         numerator <<= value.binaryExponent;
     } else {

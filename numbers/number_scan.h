@@ -1,7 +1,6 @@
 // The field scanners, character by character, on any CharacterSource (a StringSource, the
 // TextReader's current line): the generic reading of a line's fields, and the reference for the
-// window over a line's masks (masked_line.h). White space is what C's isspace calls white space in
-// the C locale; a NUL byte is an ordinary character.
+// window over a line's masks (masked_line.h). A NUL byte is an ordinary character.
 #pragma once
 
 #include "numbers/char_source.h"
