@@ -41,17 +41,6 @@ int TextReader::peekSlow(std::size_t ahead) {
     return static_cast<unsigned char>(current_[ahead]);
 }
 
-std::string_view TextReader::takeRun() {
-    while (current_ == segmentEnd_) {
-        if (segmentEndsLine_ || !extendSegment()) {
-            return {};
-        }
-    }
-    std::string_view run(current_, static_cast<std::size_t>(segmentEnd_ - current_));
-    current_ = segmentEnd_;
-    return run;
-}
-
 void TextReader::passEmptyLines() {
     for (;;) {
         current_ += lineEndRunLength(current_, dataEnd_);

@@ -69,10 +69,6 @@ public:
     // True when the current line ends right after the characters atHand() gives.
     bool lineEndsAfterAtHand() const { return segmentEndsLine_; }
 
-    // Takes the characters of the current line that the buffer holds now, at least one unless the
-    // line has ended (then the result is empty).
-    std::string_view takeRun();
-
     // Skips the rest of the current line and its line end. False when the line ended with the
     // input rather than with a line end.
     bool endLine() {

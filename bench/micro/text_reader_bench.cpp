@@ -27,8 +27,9 @@ void textReaderRuns(benchmark::State& state) {
         talverin::TextReader reader = openSample();
         std::size_t characters = 0;
         while (reader.beginLine()) {
-            for (auto run = reader.takeRun(); !run.empty(); run = reader.takeRun()) {
-                characters += run.size();
+            while (reader.peek() != talverin::kEndOfText) {
+                characters += reader.atHand().size();
+                reader.advance(reader.atHand().size());
             }
             reader.endLine();
         }

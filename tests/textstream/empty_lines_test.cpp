@@ -3,6 +3,7 @@
 #include "textstream/line_feed_search.h"
 #include "textstream/text_reader.h"
 
+#include "support/rest_of_line.h"
 #include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 namespace talverin {
 namespace {
 
+using test_support::restOfLineInPieces;
 using test_support::ScratchFolder;
 using test_support::writeFileBytes;
 
@@ -112,10 +114,7 @@ std::vector<std::string> readLines(const ScratchFolder& folder, const std::strin
         if (reading == Reading::WholeWherePossible && reader.lineEndsAfterAtHand()) {
             continue; // whole now that the reader has read on
         }
-        std::string text;
-        for (auto run = reader.takeRun(); !run.empty(); run = reader.takeRun()) {
-            text += run;
-        }
+        std::string text = restOfLineInPieces(reader);
         lines.push_back(reader.endLine() ? text + '\n' : text);
     }
     EXPECT_FALSE(reader.failed());

@@ -1,5 +1,6 @@
 #include "textstream/text_reader.h"
 
+#include "support/rest_of_line.h"
 #include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 namespace talverin {
 namespace {
 
+using test_support::restOfLineInPieces;
 using test_support::ScratchFolder;
 using test_support::writeFileBytes;
 
@@ -37,14 +39,11 @@ TextReader openReader(const ScratchFolder& folder, const std::string& bytes, std
     return TextReader(std::move(*file), block);
 }
 
-// Reads every line whole through takeRun.
+// Reads every line in the pieces that the buffer holds.
 std::vector<Line> readLinesByRuns(TextReader& reader) {
     std::vector<Line> lines;
     while (reader.beginLine()) {
-        std::string text;
-        for (auto run = reader.takeRun(); !run.empty(); run = reader.takeRun()) {
-            text += run;
-        }
+        std::string text = restOfLineInPieces(reader);
         bool hadEnd = reader.endLine();
         lines.push_back({text, hadEnd});
     }
@@ -66,7 +65,7 @@ std::vector<Line> readLinesByCharacters(TextReader& reader) {
     return lines;
 }
 
-// Reads the lines that the buffer holds whole through wholeLines, the others through takeRun, as
+// Reads the lines that the buffer holds whole through wholeLines, the others in pieces, as
 // the record readers do.
 std::vector<Line> readLinesWholeWherePossible(TextReader& reader) {
     std::vector<Line> lines;
@@ -82,10 +81,7 @@ std::vector<Line> readLinesWholeWherePossible(TextReader& reader) {
         if (reader.lineEndsAfterAtHand()) {
             continue; // whole now that the reader has read on
         }
-        std::string text;
-        for (auto run = reader.takeRun(); !run.empty(); run = reader.takeRun()) {
-            text += run;
-        }
+        std::string text = restOfLineInPieces(reader);
         bool hadEnd = reader.endLine();
         lines.push_back({text, hadEnd});
     }
