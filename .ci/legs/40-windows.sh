@@ -3,7 +3,7 @@
 # program run from each unpacked archive. Sourced by .ci/run after the native leg; the installer's
 # own leg follows.
 ensure_packages cmake ninja-build googletest dpkg-dev g++-mingw-w64-x86-64-posix wine wine64 zip \
-    msitools faketime go-md2man groff-base
+    msitools wixl faketime go-md2man groff-base
 
 windows_build=build/windows
 export WINEPREFIX="$PWD/$windows_build/wine-prefix" WINEDEBUG=-all

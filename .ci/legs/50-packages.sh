@@ -5,7 +5,7 @@
 # and the Windows installer).
 # Sourced by .ci/run after the Windows leg.
 ensure_packages cmake ninja-build g++ git go-md2man groff-base man-db lintian zip unzip \
-    g++-mingw-w64-x86-64-posix msitools faketime
+    g++-mingw-w64-x86-64-posix msitools wixl faketime
 
 deb=$(echo build/release/talverin-tools_*_amd64.deb)
 zip=$(echo build/windows/talverin-tools-*-windows-x86_64.zip)
