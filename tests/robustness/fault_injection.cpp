@@ -9,9 +9,9 @@
 //                                that has no unnamed files
 
 // This library defines read, open and the others to stand in for the C library's own. With checked
-// C library calls (_FORTIFY_SOURCE, on in the release builds) the C library's headers define some of
-// them as inline wrappers, which clang will not let a second definition replace: the checks are of
-// no use here, so they are left off before any header is read.
+// C library calls (_FORTIFY_SOURCE, on in the release builds) the C library's headers define some
+// of them as inline wrappers, which clang will not let a second definition replace: the checks are
+// of no use here, so they are left off before any header is read.
 #undef _FORTIFY_SOURCE
 
 #include <cerrno>
