@@ -7,6 +7,10 @@
 //   TALVERIN_FAULT_PLACE=1       rename, renameat2, link and linkat fail with EIO
 //   TALVERIN_FAULT_NO_UNNAMED=1  opening with O_TMPFILE fails with EOPNOTSUPP, as on a file system
 //                                that has no unnamed files
+// and one that is no fault but a record of what the program does:
+//   TALVERIN_RECORD_WRITES=FILE  each write and writev to a regular file (descriptor above 2) is
+//                                appended to FILE as a line "DESCRIPTOR END BYTES": the file
+//                                offset at which the write ended and how many bytes it wrote
 
 // This library defines read, open and the others to stand in for the C library's own. With checked
 // C library calls (_FORTIFY_SOURCE, on in the release builds) the C library's headers define some
@@ -16,10 +20,12 @@
 
 #include <cerrno>
 #include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace {
@@ -61,9 +67,56 @@ mode_t modeArgument(int flags, va_list arguments) {
                                                                       : 0;
 }
 
+using WriteFunction = ssize_t(int, const void*, size_t);
+
+WriteFunction* realWrite() {
+    static auto* real = next<WriteFunction>("write");
+    return real;
+}
+
+bool isRegularFile(int descriptor) {
+    struct stat info;
+    return descriptor > STDERR_FILENO && ::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Appends the line of a write that wrote `count` bytes to `descriptor` to the record, when one is
+// asked for. The record is opened once and written with the C library's own write, so that its
+// lines are never recorded themselves.
+void recordWrite(int descriptor, ssize_t count) {
+    static const int record = [] {
+        const char* name = std::getenv("TALVERIN_RECORD_WRITES");
+        return name == nullptr ? -1 : ::open(name, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    }();
+    if (record < 0 || count < 0 || descriptor == record || !isRegularFile(descriptor)) {
+        return;
+    }
+    char line[64];
+    const int length = std::snprintf(line, sizeof line, "%d %lld %lld\n", descriptor,
+                                     static_cast<long long>(::lseek(descriptor, 0, SEEK_CUR)),
+                                     static_cast<long long>(count));
+    realWrite()(record, line, static_cast<size_t>(length));
+}
+
 } // namespace
 
 extern "C" {
+
+ssize_t write(int descriptor, const void* data, size_t size) {
+    const ssize_t count = realWrite()(descriptor, data, size);
+    const int error = errno; // as the write left it, whatever recording does
+    recordWrite(descriptor, count);
+    errno = error;
+    return count;
+}
+
+ssize_t writev(int descriptor, const struct iovec* parts, int partCount) {
+    static auto* real = next<ssize_t(int, const struct iovec*, int)>("writev");
+    const ssize_t count = real(descriptor, parts, partCount);
+    const int error = errno;
+    recordWrite(descriptor, count);
+    errno = error;
+    return count;
+}
 
 ssize_t read(int descriptor, void* data, size_t size) {
     static auto* real = next<ssize_t(int, void*, size_t)>("read");
@@ -84,11 +137,9 @@ ssize_t read(int descriptor, void* data, size_t size) {
 
 int close(int descriptor) {
     static auto* real = next<int(int)>("close");
-    struct stat info;
     const int flags = ::fcntl(descriptor, F_GETFL);
-    const bool failing = isSet("TALVERIN_FAULT_CLOSE") && descriptor > STDERR_FILENO &&
-                         flags >= 0 && (flags & O_ACCMODE) != O_RDONLY &&
-                         ::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode);
+    const bool failing = isSet("TALVERIN_FAULT_CLOSE") && flags >= 0 &&
+                         (flags & O_ACCMODE) != O_RDONLY && isRegularFile(descriptor);
     const int result = real(descriptor);
     return failing ? failWith(EIO) : result;
 }

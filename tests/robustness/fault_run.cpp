@@ -39,6 +39,9 @@ std::vector<std::string> environmentFor(const Fault& fault) {
     if (fault.noUnnamedFiles) {
         injected.emplace_back("TALVERIN_FAULT_NO_UNNAMED=1");
     }
+    if (!fault.writeRecord.empty()) {
+        injected.push_back("TALVERIN_RECORD_WRITES=" + fault.writeRecord.string());
+    }
     const char* options = std::getenv("ASAN_OPTIONS");
     std::string sanitizerOptions = options ? options : "";
     if (!injected.empty()) {

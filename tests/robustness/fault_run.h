@@ -1,7 +1,7 @@
 // Runs a built program with a fault arranged around it: standard output that cannot be written, a
 // limit on the size of the files it writes, the identity of an unprivileged user, so that the file
 // permissions it meets are enforced even when the tests run as root, or failures injected into
-// its system calls (fault_injection.cpp).
+// its system calls (fault_injection.cpp, which also records the program's writes when asked).
 #pragma once
 
 #include "support/program_run.h"
@@ -39,6 +39,9 @@ struct Fault {
     bool noUnnamedFiles = false;
     // The program starts with this signal ignored, as under nohup (when not 0).
     int ignoredSignal = 0;
+    // No fault, a record: when set, each write the program makes to a regular file is recorded
+    // in this file (see fault_injection.cpp).
+    std::filesystem::path writeRecord{};
 };
 
 // Runs `program` with `arguments` in `workingFolder` under `fault`, standard input empty, and
