@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,11 @@ struct NamedSearch {
     RunStopSearch search;
     bool runs = true;
 };
+
+// Test names and messages show the search by its name.
+void PrintTo(const NamedSearch& search, std::ostream* out) {
+    *out << search.name;
+}
 
 std::vector<NamedSearch> searches() {
     std::vector<NamedSearch> found = {{"chosen", chosenRunStopSearch()},
