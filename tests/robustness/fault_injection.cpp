@@ -9,8 +9,9 @@
 //                                that has no unnamed files
 // and one that is no fault but a record of what the program does:
 //   TALVERIN_RECORD_WRITES=FILE  each write and writev to a regular file (descriptor above 2) is
-//                                appended to FILE as a line "DESCRIPTOR END BYTES": the file
-//                                offset at which the write ended and how many bytes it wrote
+//                                appended to FILE as a line "INODE END BYTES": the file's inode
+//                                number, the offset at which the write ended in it and how many
+//                                bytes it wrote
 
 // This library defines read, open and the others to stand in for the C library's own. With checked
 // C library calls (_FORTIFY_SOURCE, on in the release builds) the C library's headers define some
@@ -74,8 +75,9 @@ WriteFunction* realWrite() {
     return real;
 }
 
-bool isRegularFile(int descriptor) {
-    struct stat info;
+// True when `descriptor` is a regular file's, other than standard input, output and error; `info`
+// then describes the file.
+bool isRegularFile(int descriptor, struct stat& info) {
     return descriptor > STDERR_FILENO && ::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode);
 }
 
@@ -87,13 +89,14 @@ void recordWrite(int descriptor, ssize_t count) {
         const char* name = std::getenv("TALVERIN_RECORD_WRITES");
         return name == nullptr ? -1 : ::open(name, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     }();
-    if (record < 0 || count < 0 || descriptor == record || !isRegularFile(descriptor)) {
+    struct stat info;
+    if (record < 0 || count < 0 || descriptor == record || !isRegularFile(descriptor, info)) {
         return;
     }
-    char line[64];
-    const int length = std::snprintf(line, sizeof line, "%d %lld %lld\n", descriptor,
-                                     static_cast<long long>(::lseek(descriptor, 0, SEEK_CUR)),
-                                     static_cast<long long>(count));
+    char line[80];
+    const int length = std::snprintf(
+        line, sizeof line, "%llu %lld %lld\n", static_cast<unsigned long long>(info.st_ino),
+        static_cast<long long>(::lseek(descriptor, 0, SEEK_CUR)), static_cast<long long>(count));
     realWrite()(record, line, static_cast<size_t>(length));
 }
 
@@ -137,9 +140,10 @@ ssize_t read(int descriptor, void* data, size_t size) {
 
 int close(int descriptor) {
     static auto* real = next<int(int)>("close");
+    struct stat info;
     const int flags = ::fcntl(descriptor, F_GETFL);
     const bool failing = isSet("TALVERIN_FAULT_CLOSE") && flags >= 0 &&
-                         (flags & O_ACCMODE) != O_RDONLY && isRegularFile(descriptor);
+                         (flags & O_ACCMODE) != O_RDONLY && isRegularFile(descriptor, info);
     const int result = real(descriptor);
     return failing ? failWith(EIO) : result;
 }

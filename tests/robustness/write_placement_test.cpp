@@ -9,17 +9,19 @@
 // instruction check sees.
 //
 // The writes are watched as the built program makes them, through the preloaded library of
-// fault_injection.cpp, which records each write to a regular file with the offset it ended at: so
-// this test, like the others here, is for Linux only.
+// fault_injection.cpp, which records each write to a regular file with the file's inode number and
+// the offset the write ended at: so this test, like the others here, is for Linux only.
 #include "fault_run.h"
 #include "program_table.h"
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace talverin {
@@ -31,17 +33,25 @@ constexpr std::size_t kMiB = std::size_t{1} << 20;
 
 // One write as the record holds it.
 struct Write {
-    int descriptor;
     std::size_t end; // the file offset at which it ended
     std::size_t bytes;
 };
 
-std::vector<Write> writesIn(const std::string& record) {
+// The writes to the file `written` (those to other files, such as a coverage build's counts, left
+// out) that the record holds, in their order.
+std::vector<Write> writesTo(const std::filesystem::path& written, const std::string& record) {
+    struct stat info;
+    if (::stat(written.c_str(), &info) != 0) {
+        return {};
+    }
     std::vector<Write> writes;
     std::istringstream lines(record);
+    unsigned long long inode = 0;
     Write write{};
-    while (lines >> write.descriptor >> write.end >> write.bytes) {
-        writes.push_back(write);
+    while (lines >> inode >> write.end >> write.bytes) {
+        if (inode == info.st_ino) {
+            writes.push_back(write);
+        }
     }
     return writes;
 }
@@ -137,11 +147,11 @@ TEST(RestartWritePlacement, EveryWriteButTheLastEndsOnAMebibytePlaceOfTheNewFile
         ASSERT_GT(written.size(), boundary.size());
         EXPECT_EQ(written.substr(written.size() - boundary.size()), boundary);
 
-        const std::vector<Write> writes = writesIn(test_support::readFileBytes(record));
+        const std::vector<Write> writes =
+            writesTo(folder / "new.res", test_support::readFileBytes(record));
         ASSERT_GE(writes.size(), 5U);
         std::size_t bytes = 0;
         for (std::size_t i = 0; i < writes.size(); ++i) {
-            EXPECT_EQ(writes[i].descriptor, writes[0].descriptor) << "write " << i;
             if (i + 1 < writes.size()) {
                 EXPECT_EQ(writes[i].end % kMiB, 0U)
                     << "write " << i << " of " << writes.size() << " ends at " << writes[i].end;
