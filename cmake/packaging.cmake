@@ -23,6 +23,9 @@ if(WIN32)
     set(CPACK_GENERATOR External)
     set(CPACK_EXTERNAL_ENABLE_STAGING ON)
     set(CPACK_EXTERNAL_PACKAGE_SCRIPT ${PROJECT_SOURCE_DIR}/cmake/windows_packages.cmake)
+    # The External generator always copies its own description of the packages (a .json file of
+    # their names and contents, which nothing here reads) beside them; the release folder
+    # (cmake/release_folder.cmake) leaves it out.
     set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-windows-x86_64)
     find_program(TALVERIN_ZIP zip REQUIRED)
     find_program(TALVERIN_TOUCH touch REQUIRED)
