@@ -1,7 +1,8 @@
 # Packages of what cmake/install.cmake installs (cpack, or the presets deb and windows): on Linux a
-# Debian package of the programs, their manual pages, copyright and changelog; for Windows a zip
-# archive of the four programs, the guides, a note for Windows users and the copyright file, and an
-# installer (MSI) of the same files for one user. All are reproducible: their time stamps are the
+# Debian package of the programs, their manual pages, README, copyright, changelog and sample
+# files; for Windows a zip archive of the four programs, their guides as text, the README, the
+# changelog, a note for Windows users, the copyright file and the sample files, and an installer
+# (MSI) of the same files for one user, with Start-menu and Send To shortcuts. All are reproducible: their time stamps are the
 # commit's (cmake/reproducible.cmake), their entries in a fixed order, owned by root.
 set(CPACK_PACKAGE_NAME talverin-tools)
 set(CPACK_PACKAGE_VENDOR "TALVERIN tools developers")
