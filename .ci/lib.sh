@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The helpers that every leg of .ci/legs sources, and the setting they share: strict shell options,
 # the repository's top folder as the working folder, and CTest's parallel level. A leg runs alone,
 # in a process of its own (`.ci/legs/45-windows-installer.sh`), or as one of .ci/run's legs.
@@ -52,6 +53,7 @@ check_install() {
 }
 
 # The Debian packages that the release folder's builds need (the release and windows presets).
+# shellcheck disable=SC2034 # used by the legs that source this file
 release_packages=(cmake ninja-build g++ git dpkg-dev go-md2man groff-base man-db zip
     g++-mingw-w64-x86-64-posix wixl msitools faketime)
 

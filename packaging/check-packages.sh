@@ -89,7 +89,7 @@ for text in "$top"/*.txt "$top"/docs/*.txt; do
     fi
 done
 for guide in "$top"/docs/*.txt; do
-    for place in 'examples\' 'README.txt'; do
+    for place in "examples\\" README.txt; do
         grep -qF "$place" "$guide" || { echo "${guide#"$top"/} does not name $place" >&2; exit 1; }
     done
     if grep -qF -e '/usr/share' -e 'zless' "$guide"; then

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Every test of the dev build (the ci workflow: the README's dev test run and the exhaustive and
 # memory tests that it leaves out), the bundled examples, and the tests under the sanitizers.
-# shellcheck source=../lib.sh
+# shellcheck source=SCRIPTDIR/../lib.sh
 source "$(dirname "$0")/../lib.sh"
 ensure_packages cmake ninja-build g++ libgtest-dev go-md2man groff-base man-db
 

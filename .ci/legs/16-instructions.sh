@@ -4,7 +4,7 @@
 # more than 2% above its line in bench/instruction_baseline.txt or a converter runs fewer than 12
 # (GCC) or 11 (clang) times fewer instructions than its classic stdio version. The counts do not
 # depend on how busy the machine is. bench/README.md says how to update the baseline.
-# shellcheck source=../lib.sh
+# shellcheck source=SCRIPTDIR/../lib.sh
 source "$(dirname "$0")/../lib.sh"
 ensure_packages cmake ninja-build g++ clang valgrind python3 libbenchmark-dev go-md2man groff-base
 

@@ -2,7 +2,7 @@
 # The fuzz targets, built with clang and libFuzzer under AddressSanitizer and
 # UndefinedBehaviorSanitizer, each run for TALVERIN_FUZZ_SECONDS (30 s unless set); any finding fails
 # the run, and its input is left in build/fuzz/fuzz-runs/<target>/findings.
-# shellcheck source=../lib.sh
+# shellcheck source=SCRIPTDIR/../lib.sh
 source "$(dirname "$0")/../lib.sh"
 ensure_packages cmake ninja-build clang go-md2man groff-base
 # libFuzzer and llvm-symbolizer come in packages named after clang's major version.

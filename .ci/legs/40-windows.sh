@@ -2,7 +2,7 @@
 # The Windows build: the programs and tests cross-built with MinGW-w64, every test run under Wine
 # (the version resources of the programs among them), the zip archive and the installer built, and
 # a program run from the unpacked archive, its output compared with the Linux program's.
-# shellcheck source=../lib.sh
+# shellcheck source=SCRIPTDIR/../lib.sh
 source "$(dirname "$0")/../lib.sh"
 ensure_packages cmake ninja-build g++ googletest dpkg-dev g++-mingw-w64-x86-64-posix wine wine64 \
     zip msitools wixl faketime go-md2man groff-base

@@ -4,7 +4,7 @@
 # entries checked, the version resource of every installed program read back, the programs run,
 # and a silent uninstall that leaves none of it and restores the user's own PATH exactly. Makes the
 # release folder first, or brings it up to date.
-# shellcheck source=../lib.sh
+# shellcheck source=SCRIPTDIR/../lib.sh
 source "$(dirname "$0")/../lib.sh"
 ensure_packages "${release_packages[@]}" wine wine64 unzip python3 binutils-mingw-w64-x86-64
 

@@ -3,7 +3,7 @@
 # from a clone of it in another folder, later, the two byte-identical; its packages checked by
 # packaging/check-packages.sh (checksums, lintian, manual pages, the zip's guides and examples), and
 # the Debian build's install rules.
-# shellcheck source=../lib.sh
+# shellcheck source=SCRIPTDIR/../lib.sh
 source "$(dirname "$0")/../lib.sh"
 ensure_packages "${release_packages[@]}" lintian unzip
 
