@@ -6,15 +6,18 @@
 # PATH by a new Command Prompt and by the "TALVERIN tools command prompt"; a conversion; a silent
 # uninstall, and after it neither the files nor the shortcuts nor the PATH entry left, the rest of
 # the user's PATH as it was. Three users: one without a PATH of their own (as in a new Wine
-# prefix), one with their own PATH, and one who adds entries of their own after installing; and a
-# newer version installed over this one.
+# prefix), one with their own PATH, and one who adds entries of their own after installing; a
+# newer version installed over this one; and an install with the full user interface, as a
+# double-click starts it, on a virtual display, which ends with the note for Windows users in
+# Notepad (a silent install opens nothing).
 #
 #   packaging/windows/test-installer.sh [RELEASE_BUILD]
 #
 # RELEASE_BUILD is the release-packages build (build/release-packages unless given), which holds
 # the release folder, the Linux build whose norite the installed one is compared with, and the
 # Windows build whose packaging makes the newer version. Needs wine, wine64, msitools, unzip,
-# python3 and binutils-mingw-w64-x86-64 (windres); .ci/legs/45-windows-installer.sh installs them.
+# python3, binutils-mingw-w64-x86-64 (windres) and xvfb; .ci/legs/45-windows-installer.sh installs
+# them.
 #
 # Wine, always an administrator, lists per-user installations under HKLM; the list of installed
 # programs is read here as Wine's own uninstaller shows it.
@@ -198,6 +201,15 @@ silent_install() {
         "$(wine_text uninstaller --list | grep TALVERIN)"
     echo "installed the files of the zip archive in $install_folder_windows, listed as installed"
     check_shortcuts
+    if notepad_running; then
+        echo "a silent install opened Notepad" >&2
+        exit 1
+    fi
+}
+
+# notepad_running: whether a Notepad of this Wine prefix runs (it shows the note for Windows users).
+notepad_running() {
+    pgrep -fi 'notepad\.exe.*WINDOWS\.txt' >/dev/null
 }
 
 # silent_uninstall MSI|PRODUCT_CODE: uninstalls by the installer's name or its product code, and
@@ -309,5 +321,36 @@ path_after=$(user_path)
 echo "user's PATH after uninstall:  $path_after"
 expect "PATH after uninstall" "$path_before" "$path_after"
 
-rm -rf "$installer_scratch"
+echo "-- A double-clicked install: Windows Installer's own window, then the note in Notepad"
+# msiexec with its full user interface, as a double-click starts it, on a virtual display: Wine's
+# processes that started without one end first, so that the ones after start on it.
+wineserver -w
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$installer_scratch/display" 2>/dev/null &
+xvfb=$!
+for _ in $(seq 1 50); do
+    [[ -s "$installer_scratch/display" ]] && break
+    sleep 0.1
+done
+DISPLAY=":$(cat "$installer_scratch/display")"
+export DISPLAY
+(cd "$(dirname "$installer")" && wine cmd /c start /wait msiexec /i "$(basename "$installer")" </dev/null)
+diff -r "$zip_top" "$install_folder"
+check_shortcuts
+for _ in $(seq 1 30); do
+    notepad_running && break
+    sleep 1
+done
+if ! notepad_running; then
+    echo "no Notepad showed WINDOWS.txt at the end of the double-clicked install" >&2
+    exit 1
+fi
+pgrep -fai 'notepad\.exe'
+echo "installed with the full user interface; Notepad shows the note for Windows users"
+wine taskkill /f /im notepad.exe >/dev/null 2>&1
+wineserver -w
+silent_uninstall "$installer"
 wineserver -k
+kill "$xvfb"
+unset DISPLAY
+
+rm -rf "$installer_scratch"
