@@ -1,8 +1,8 @@
 # Install rules: the four programs where GNUInstallDirs puts programs, and beside them on Linux their
 # manual pages (section 1, made from the guides in docs/, compressed as Debian keeps them), the
 # copyright and changelog files Debian asks for, the README and the sample files of examples/; the
-# Windows archive carries the guides themselves, the README, a note for Windows users and the
-# copyright file.
+# Windows packages carry the guides as text files, the README and the changelog, a note for
+# Windows users, the copyright file and the sample files.
 include(GNUInstallDirs)
 
 set(talverin_programs norite dacite gneiss restart)
@@ -28,50 +28,74 @@ file(WRITE ${TALVERIN_COPYRIGHT}.new
     " ${licence}\n")
 configure_file(${TALVERIN_COPYRIGHT}.new ${TALVERIN_COPYRIGHT} COPYONLY) # unchanged: no rebuild
 
-if(WIN32)
-    install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
-    list(TRANSFORM talverin_programs PREPEND ${PROJECT_SOURCE_DIR}/docs/ OUTPUT_VARIABLE guides)
-    list(TRANSFORM guides APPEND .md)
-    install(FILES ${guides} DESTINATION docs)
-    configure_file(${PROJECT_SOURCE_DIR}/docs/WINDOWS.txt ${PROJECT_BINARY_DIR}/WINDOWS.txt
-        @ONLY NEWLINE_STYLE CRLF)
-    file(READ ${TALVERIN_COPYRIGHT} copyright)
-    file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/copyright.txt CONTENT "${copyright}" @ONLY
-        NEWLINE_STYLE CRLF)
-    install(FILES ${PROJECT_BINARY_DIR}/WINDOWS.txt ${PROJECT_BINARY_DIR}/copyright.txt DESTINATION .)
-    return()
-endif()
-
-# The manual pages, rendered from the guides by go-md2man and checked with groff's warnings on, and
-# with man's where it is installed (cmake/manual_page.cmake).
+# The guides in their platform's forms, rendered from docs/ by go-md2man and checked with groff's
+# warnings on, and with man's where it is installed (cmake/manual_page.cmake): on Linux manual pages,
+# compressed as Debian keeps them; for Windows plain text with CR LF line ends, which a double-click
+# opens. Each names the places where its own platform's package puts the README and the examples.
 find_program(TALVERIN_GO_MD2MAN go-md2man REQUIRED)
 find_program(TALVERIN_PRECONV preconv REQUIRED)
 find_program(TALVERIN_GROFF groff REQUIRED)
 find_program(TALVERIN_MAN man)
 find_program(TALVERIN_GZIP gzip REQUIRED)
 string(TIMESTAMP manual_date "%B %Y" UTC) # of SOURCE_DATE_EPOCH (cmake/reproducible.cmake)
-set(compressed_pages)
+set(guide_forms)
 foreach(program IN LISTS talverin_programs)
     set(guide ${PROJECT_SOURCE_DIR}/docs/${program}.md)
-    set(page ${PROJECT_BINARY_DIR}/man/${program}.1)
-    add_custom_command(OUTPUT ${page}.gz
-        COMMAND ${CMAKE_COMMAND} -DGUIDE=${guide} -DPAGE=${page} -DVERSION=${PROJECT_VERSION}
-            "-DDATE=${manual_date}" -DGO_MD2MAN=${TALVERIN_GO_MD2MAN} -DPRECONV=${TALVERIN_PRECONV}
-            -DGROFF=${TALVERIN_GROFF} -DMAN=${TALVERIN_MAN}
-            -P ${PROJECT_SOURCE_DIR}/cmake/manual_page.cmake
-        COMMAND ${TALVERIN_GZIP} -9nkf ${page}
-        DEPENDS ${guide} ${PROJECT_SOURCE_DIR}/cmake/manual_page.cmake
-        COMMENT "Making the manual page of ${program} from docs/${program}.md")
-    list(APPEND compressed_pages ${page}.gz)
+    set(render ${CMAKE_COMMAND} -DGUIDE=${guide} -DVERSION=${PROJECT_VERSION} "-DDATE=${manual_date}"
+        -DGO_MD2MAN=${TALVERIN_GO_MD2MAN} -DPRECONV=${TALVERIN_PRECONV} -DGROFF=${TALVERIN_GROFF})
+    if(WIN32)
+        set(text ${PROJECT_BINARY_DIR}/docs/${program}.txt)
+        add_custom_command(OUTPUT ${text}
+            COMMAND ${render} -DPLATFORM=windows -DPAGE=${PROJECT_BINARY_DIR}/docs/${program}.1
+                -DTEXT=${text} -P ${PROJECT_SOURCE_DIR}/cmake/manual_page.cmake
+            DEPENDS ${guide} ${PROJECT_SOURCE_DIR}/cmake/manual_page.cmake
+            COMMENT "Making the text guide of ${program} from docs/${program}.md")
+        list(APPEND guide_forms ${text})
+    else()
+        set(page ${PROJECT_BINARY_DIR}/man/${program}.1)
+        add_custom_command(OUTPUT ${page}.gz
+            COMMAND ${render} -DPLATFORM=debian -DPAGE=${page} -DMAN=${TALVERIN_MAN}
+                -P ${PROJECT_SOURCE_DIR}/cmake/manual_page.cmake
+            COMMAND ${TALVERIN_GZIP} -9nkf ${page}
+            DEPENDS ${guide} ${PROJECT_SOURCE_DIR}/cmake/manual_page.cmake
+            COMMENT "Making the manual page of ${program} from docs/${program}.md")
+        list(APPEND guide_forms ${page}.gz)
+    endif()
 endforeach()
 
-# Debian's changelog of a package made from its own sources: one entry for this version.
-string(TIMESTAMP changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
+if(WIN32)
+    # The README and the changelog as text files with CR LF line ends, which Notepad opens; the
+    # note for Windows users and the copyright file beside them; the sample files in examples\.
+    set(windows_texts ${PROJECT_BINARY_DIR}/WINDOWS.txt)
+    configure_file(${PROJECT_SOURCE_DIR}/docs/WINDOWS.txt ${PROJECT_BINARY_DIR}/WINDOWS.txt
+        @ONLY NEWLINE_STYLE CRLF)
+    foreach(document README CHANGELOG)
+        set(source ${PROJECT_SOURCE_DIR}/${document}.md)
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+        file(READ ${source} text)
+        string(REPLACE "\n" "\r\n" text "${text}")
+        file(WRITE ${PROJECT_BINARY_DIR}/${document}.txt.new "${text}")
+        configure_file(${PROJECT_BINARY_DIR}/${document}.txt.new ${PROJECT_BINARY_DIR}/${document}.txt
+            COPYONLY)
+        list(APPEND windows_texts ${PROJECT_BINARY_DIR}/${document}.txt)
+    endforeach()
+    file(READ ${TALVERIN_COPYRIGHT} copyright)
+    file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/copyright.txt CONTENT "${copyright}" @ONLY
+        NEWLINE_STYLE CRLF)
+    add_custom_target(package-documents ALL DEPENDS ${guide_forms})
+    install(FILES ${windows_texts} ${PROJECT_BINARY_DIR}/copyright.txt DESTINATION .)
+    install(FILES ${guide_forms} DESTINATION docs)
+    install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION examples
+        PATTERN run_examples.cmake EXCLUDE)
+    return()
+endif()
+
+# Debian's changelog, made from CHANGELOG.md (cmake/changelog.cmake).
+include(${PROJECT_SOURCE_DIR}/cmake/changelog.cmake)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
 set(changelog ${PROJECT_BINARY_DIR}/changelog)
-file(WRITE ${changelog}.new
-    "talverin-tools (${PROJECT_VERSION}) unstable; urgency=medium\n\n"
-    "  * Release ${PROJECT_VERSION} of the TALVERIN input tools.\n\n"
-    " -- ${TALVERIN_PACKAGE_MAINTAINER}  ${changelog_date}\n")
+talverin_debian_changelog(${changelog}.new ${PROJECT_SOURCE_DIR}/CHANGELOG.md talverin-tools
+    "${TALVERIN_PACKAGE_MAINTAINER}")
 configure_file(${changelog}.new ${changelog} COPYONLY)
 add_custom_command(OUTPUT ${changelog}.gz
     COMMAND ${TALVERIN_GZIP} -9nkf ${changelog}
@@ -86,8 +110,8 @@ add_custom_command(OUTPUT ${readme}.gz
     DEPENDS ${PROJECT_SOURCE_DIR}/README.md
     COMMENT "Compressing the README")
 
-add_custom_target(package-documents ALL DEPENDS ${compressed_pages} ${changelog}.gz ${readme}.gz)
-install(FILES ${compressed_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+add_custom_target(package-documents ALL DEPENDS ${guide_forms} ${changelog}.gz ${readme}.gz)
+install(FILES ${guide_forms} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 set(talverin_doc_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/talverin-tools)
 install(FILES ${TALVERIN_COPYRIGHT} ${changelog}.gz ${readme}.gz DESTINATION ${talverin_doc_dir})
 # The sample files that the guides' examples use, each small enough to stay uncompressed; the

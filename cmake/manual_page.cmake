@@ -1,7 +1,13 @@
 # Renders one user guide (docs/NAME.md) as its manual page with go-md2man, then checks the page with
-# groff's warnings on, and with man's (as lintian runs it) when MAN names man. Run as
-#   cmake -DGUIDE=docs/norite.md -DPAGE=man/norite.1 -DVERSION=0.1.0 -DDATE="December 2026"
-#         -DGO_MD2MAN=... -DPRECONV=... -DGROFF=... [-DMAN=...] -P manual_page.cmake
+# groff's warnings on, and with man's (as lintian runs it) when MAN names man. With TEXT, it also
+# formats the page as plain UTF-8 text with CR LF line ends, the guide's form in the Windows
+# packages, which a double-click opens. Run as
+#   cmake -DGUIDE=docs/norite.md -DPAGE=man/norite.1 -DVERSION=1.0.0 -DDATE="January 2027"
+#         -DPLATFORM=debian|windows -DGO_MD2MAN=... -DPRECONV=... -DGROFF=... [-DMAN=...]
+#         [-DTEXT=docs/norite.txt] -P manual_page.cmake
+#
+# A guide names the README and the folder of the sample files as they are in the sources,
+# `README.md` and `examples/`; each platform's form names them where its package puts them.
 #
 # A guide begins with "# NAME - what it does": on GitHub its title, in the page the title line and
 # the NAME section. Its "## " headings become the page's sections, in capitals as man pages have
@@ -9,13 +15,26 @@
 # \[uXXXX] escapes, so the page reads the same whatever groff's input encoding.
 cmake_minimum_required(VERSION 3.25)
 
-foreach(variable GUIDE PAGE VERSION DATE GO_MD2MAN PRECONV GROFF)
+foreach(variable GUIDE PAGE VERSION DATE PLATFORM GO_MD2MAN PRECONV GROFF)
     if(NOT DEFINED ${variable})
         message(FATAL_ERROR "manual_page.cmake needs -D${variable}=...")
     endif()
 endforeach()
 
 file(READ ${GUIDE} guide)
+if(PLATFORM STREQUAL "windows")
+    set(readme_place "`README.txt` in the installation folder")
+    set(examples_place "`examples\\` in the installation folder "
+        "(`%LOCALAPPDATA%\\Programs\\TALVERIN input tools`) or in the unpacked zip archive")
+elseif(PLATFORM STREQUAL "debian")
+    set(readme_place "`/usr/share/doc/talverin-tools/README.md.gz`, which `zless` shows")
+    set(examples_place "`/usr/share/doc/talverin-tools/examples/`")
+else()
+    message(FATAL_ERROR "manual_page.cmake: PLATFORM is debian or windows, not ${PLATFORM}")
+endif()
+string(CONCAT examples_place ${examples_place})
+string(REPLACE "`README.md`" "${readme_place}" guide "${guide}")
+string(REPLACE "`examples/`" "${examples_place}" guide "${guide}")
 if(NOT guide MATCHES "^# ([a-z]+) - ([^\n]+)\n")
     message(FATAL_ERROR "${GUIDE} must begin with the line \"# name - what it does\"")
 endif()
@@ -66,6 +85,20 @@ file(REMOVE ${markdown} ${roff})
 execute_process(COMMAND ${GROFF} -ww -man -z ${PAGE} ERROR_VARIABLE warnings RESULT_VARIABLE status)
 if(NOT status EQUAL 0 OR NOT warnings STREQUAL "")
     message(FATAL_ERROR "groff warns about the manual page made from ${GUIDE}:\n${warnings}")
+endif()
+
+if(TEXT)
+    # Left-adjusted and not hyphenated, as text in an editor reads best; one page without breaks;
+    # no bold, underlining or escape sequences.
+    string(REGEX REPLACE "(\n\\.TH [^\n]*\n)" "\\1.ad l\n.nh\n" text_page "${page}")
+    file(WRITE ${PAGE}.text "${text_page}")
+    execute_process(COMMAND ${GROFF} -ww -man -Tutf8 -P-cbou -rLL=78n -rcR=1 ${PAGE}.text
+        OUTPUT_VARIABLE text ERROR_VARIABLE warnings RESULT_VARIABLE status)
+    if(NOT status EQUAL 0 OR NOT warnings STREQUAL "")
+        message(FATAL_ERROR "groff warns about the text made from ${GUIDE}:\n${warnings}")
+    endif()
+    file(REMOVE ${PAGE}.text)
+    file(CONFIGURE OUTPUT ${TEXT} CONTENT "${text}" NEWLINE_STYLE CRLF)
 endif()
 
 if(MAN)

@@ -1,7 +1,8 @@
 # Packages of what cmake/install.cmake installs (cpack, or the presets deb and windows): on Linux a
-# Debian package of the programs, their manual pages, copyright and changelog; for Windows a zip
-# archive of the four programs, the guides, a note for Windows users and the copyright file, and an
-# installer (MSI) of the same files for one user. All are reproducible: their time stamps are the
+# Debian package of the programs, their manual pages, README, copyright, changelog and sample
+# files; for Windows a zip archive of the four programs, their guides as text, the README, the
+# changelog, a note for Windows users, the copyright file and the sample files, and an installer
+# (MSI) of the same files for one user, with Start-menu and Send To shortcuts. All are reproducible: their time stamps are the
 # commit's (cmake/reproducible.cmake), their entries in a fixed order, owned by root.
 set(CPACK_PACKAGE_NAME talverin-tools)
 set(CPACK_PACKAGE_VENDOR "TALVERIN tools developers")
@@ -23,7 +24,12 @@ if(WIN32)
     set(CPACK_GENERATOR External)
     set(CPACK_EXTERNAL_ENABLE_STAGING ON)
     set(CPACK_EXTERNAL_PACKAGE_SCRIPT ${PROJECT_SOURCE_DIR}/cmake/windows_packages.cmake)
+    # The External generator always copies its own description of the packages (a .json file of
+    # their names and contents, which nothing here reads) beside them: the windows-packages
+    # target (below) and the release folder run cpack in a folder of its own and take the zip
+    # archive and the installer alone from there.
     set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-windows-x86_64)
+    set(windows_packages ${PROJECT_BINARY_DIR}/packages/${CPACK_PACKAGE_FILE_NAME}) # see below
     find_program(TALVERIN_ZIP zip REQUIRED)
     find_program(TALVERIN_TOUCH touch REQUIRED)
     set(CPACK_TALVERIN_ZIP ${TALVERIN_ZIP})
@@ -53,3 +59,16 @@ else()
 endif()
 
 include(CPack)
+
+if(WIN32)
+    # windows-packages (the last step of the windows workflow): the zip archive and the installer in
+    # the build folder, and nothing beside them. cpack installs what the programs' targets built.
+    add_custom_target(windows-packages
+        COMMAND ${CMAKE_CPACK_COMMAND} --config ${PROJECT_BINARY_DIR}/CPackConfig.cmake
+            -B ${PROJECT_BINARY_DIR}/packages
+        COMMAND ${CMAKE_COMMAND} -E copy ${windows_packages}.zip ${windows_packages}.msi
+            ${PROJECT_BINARY_DIR}
+        USES_TERMINAL
+        COMMENT "Making the zip archive and the installer")
+    add_dependencies(windows-packages ${talverin_programs} package-documents)
+endif()

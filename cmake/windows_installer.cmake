@@ -68,9 +68,10 @@ list(SORT entries)
 set(TOP_FILES)
 set(BIN_FILES)
 set(DOCS_FILES)
+set(EXAMPLES_FILES)
 set(content_hashes)
 foreach(entry IN LISTS entries)
-    if(NOT entry MATCHES "^((bin|docs)/)?[A-Za-z0-9_.-]+$")
+    if(NOT entry MATCHES "^((bin|docs|examples)/)?[A-Za-z0-9_.-]+$")
         message(FATAL_ERROR "The Windows installer has no place for ${entry}: "
             "add its folder to packaging/windows/talverin-tools.wxs.in")
     endif()
@@ -88,7 +89,7 @@ foreach(entry IN LISTS entries)
     file(SHA256 ${work}/files/${entry} hash)
     string(APPEND content_hashes "${entry} ${hash}\n")
 endforeach()
-foreach(list_name TOP BIN DOCS)
+foreach(list_name TOP BIN DOCS EXAMPLES)
     string(REGEX REPLACE "\n$" "" ${list_name}_FILES "${${list_name}_FILES}")
 endforeach()
 
@@ -109,10 +110,22 @@ file(WRITE ${work}/Environment.idt
     "Environment\tEnvironment\n"
     "UserPath\t=-PATH\t[BINDIR];[~]\tBinFolder\n")
 
+# The note for Windows users, opened in Notepad at the end of an install started by a double-click
+# (the sequence and its condition are in the .wxs file). Type 226: a program started by its
+# command line (34) in INSTALLDIR, asynchronously, not waited for (64 + 128): its failure does
+# not fail the installation.
+file(WRITE ${work}/CustomAction.idt
+    "Action\tType\tSource\tTarget\n"
+    "s72\ti2\tS72\tS255\n"
+    "CustomAction\tAction\n"
+    "OpenWindowsNote\t226\tINSTALLDIR\t\"[WindowsFolder]notepad.exe\" \"[#WINDOWS.txt]\"\n")
+
 file(READ ${source} installer_text)
 file(READ ${work}/Environment.idt environment_text)
+file(READ ${work}/CustomAction.idt custom_action_text)
 string(UUID package_code NAMESPACE ${uuid_namespace}
-    NAME "package ${installer_text}${environment_text}${content_hashes}" TYPE SHA1 UPPER)
+    NAME "package ${installer_text}${environment_text}${custom_action_text}${content_hashes}"
+    TYPE SHA1 UPPER)
 
 execute_process(COMMAND ${CPACK_TALVERIN_TOUCH} -d @${CPACK_TALVERIN_SOURCE_DATE_EPOCH} ${entries}
     WORKING_DIRECTORY ${work}/files COMMAND_ERROR_IS_FATAL ANY)
@@ -122,10 +135,10 @@ set(at_commit_time ${CMAKE_COMMAND} -E env TZ=UTC NO_FAKE_STAT=1 FAKETIME_DONT_F
 execute_process(COMMAND ${at_commit_time} ${CPACK_TALVERIN_WIXL} --arch x64 --output ${installer}
         ${source}
     WORKING_DIRECTORY ${work} COMMAND_ERROR_IS_FATAL ANY)
-# Adds the Environment table, and sets the package code (wixl draws a random one) with the same
+# Adds the Environment and CustomAction tables, and sets the package code (wixl draws a random one) with the same
 # subject, author and platform as wixl wrote.
 execute_process(COMMAND ${at_commit_time} ${CPACK_TALVERIN_MSIBUILD} ${installer}
-        -i ${work}/Environment.idt
+        -i ${work}/Environment.idt -i ${work}/CustomAction.idt
         -s "${PRODUCT_NAME}" "${MANUFACTURER}" "x64;1033" "{${package_code}}"
     WORKING_DIRECTORY ${work} COMMAND_ERROR_IS_FATAL ANY)
 list(APPEND CPACK_EXTERNAL_BUILT_PACKAGES ${installer})

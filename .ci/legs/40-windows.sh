@@ -1,9 +1,11 @@
-# The Windows build: the programs and tests cross-built with MinGW-w64, every test run under Wine,
-# the packages built (the zip archive and the installer for Windows, the Debian package), and a
-# program run from each unpacked archive. Sourced by .ci/run after the native leg; the installer's
-# own leg follows.
-ensure_packages cmake ninja-build googletest dpkg-dev g++-mingw-w64-x86-64-posix wine wine64 zip \
-    msitools wixl faketime go-md2man groff-base
+#!/usr/bin/env bash
+# The Windows build: the programs and tests cross-built with MinGW-w64, every test run under Wine
+# (the version resources of the programs among them), the zip archive and the installer built, and
+# a program run from the unpacked archive, its output compared with the Linux program's.
+# shellcheck source=SCRIPTDIR/../lib.sh
+source "$(dirname "$0")/../lib.sh"
+ensure_packages cmake ninja-build g++ googletest dpkg-dev g++-mingw-w64-x86-64-posix wine wine64 \
+    zip msitools wixl faketime go-md2man groff-base
 
 windows_build=build/windows
 export WINEPREFIX="$PWD/$windows_build/wine-prefix" WINEDEBUG=-all
@@ -24,26 +26,20 @@ for program in "$windows_build"/converters/{norite,dacite,gneiss}/*.exe "$window
     fi
 done
 
-echo "-- Debian package"
-cmake --workflow --preset deb --fresh
+echo "-- Install right after the Windows workflow"
+check_install "$windows_build" bin/{norite,dacite,gneiss,restart}.exe README.txt WINDOWS.txt \
+    CHANGELOG.txt copyright.txt docs/{norite,dacite,gneiss,restart}.txt \
+    examples/{block1.grc,sample.spa,sample.rdb,solved.res}
 
 scratch=$(mktemp -d)
-
-echo "-- Install right after the Windows and the Debian package workflows"
-check_install "$windows_build" bin/{norite,dacite,gneiss,restart}.exe README.md WINDOWS.txt \
-    copyright.txt docs/{norite,dacite,gneiss,restart}.md
-check_install build/release bin/{norite,dacite,gneiss,restart} \
-    share/man/man1/{norite,dacite,gneiss,restart}.1.gz share/doc/talverin-tools/{copyright,changelog.gz}
-
 cp examples/block1.grc "$scratch/Grube_Süd.grc"
 
-echo "-- The Debian package, unpacked, converts the sample"
-dpkg -x build/release/talverin-tools_*_amd64.deb "$scratch/deb"
-for page in norite dacite gneiss restart; do
-    gzip -dc "$scratch/deb/usr/share/man/man1/$page.1.gz" | grep -q "^\.TH ${page^^} 1 "
-done
+echo "-- The Linux norite (release preset) converts the sample"
+cmake --preset release >/dev/null
+cmake --build --preset release --target norite >/dev/null
 mkdir "$scratch/linux" && cp "$scratch/Grube_Süd.grc" "$scratch/linux/"
-(cd "$scratch/linux" && "$scratch/deb/usr/bin/norite" -t 0 13255 0 Grube_Süd) | tee "$scratch/linux.out"
+(cd "$scratch/linux" && "$OLDPWD/build/release/converters/norite/norite" -t 0 13255 0 Grube_Süd) |
+    tee "$scratch/linux.out"
 printf '\n- translating events (0,13255,0) NUE\n- reading the Grube_Süd.grc file\n- writing the Grube_Süd.pts file\n- done\n\n' |
     cmp - "$scratch/linux.out"
 

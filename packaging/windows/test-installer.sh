@@ -1,0 +1,356 @@
+#!/usr/bin/env bash
+# The Windows installer of a release folder under Wine, in a fresh prefix: a silent install for one
+# user; the files of the zip archive installed, the examples and the text guides among them; the
+# Start-menu folder and the Send To entries, their targets and arguments read back from the
+# shortcuts; the version resource of each installed program; the programs found through the user's
+# PATH by a new Command Prompt and by the "TALVERIN tools command prompt"; a conversion; a silent
+# uninstall, and after it neither the files nor the shortcuts nor the PATH entry left, the rest of
+# the user's PATH as it was. Three users: one without a PATH of their own (as in a new Wine
+# prefix), one with their own PATH, and one who adds entries of their own after installing; a
+# newer version installed over this one; and an install with the full user interface, as a
+# double-click starts it, on a virtual display, which ends with the note for Windows users in
+# Notepad (a silent install opens nothing).
+#
+#   packaging/windows/test-installer.sh [RELEASE_BUILD]
+#
+# RELEASE_BUILD is the release-packages build (build/release-packages unless given), which holds
+# the release folder, the Linux build whose norite the installed one is compared with, and the
+# Windows build whose packaging makes the newer version. Needs wine, wine64, msitools, unzip,
+# python3, binutils-mingw-w64-x86-64 (windres) and xvfb; .ci/legs/45-windows-installer.sh installs
+# them.
+#
+# Wine, always an administrator, lists per-user installations under HKLM; the list of installed
+# programs is read here as Wine's own uninstaller shows it.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+release_build=$(realpath "${1:-build/release-packages}")
+version=$(sed -n '/^project(/,/)/s/^ *VERSION \([0-9.]*\)$/\1/p' CMakeLists.txt)
+release=$release_build/talverin-tools-$version
+installer=$release/talverin-tools-$version-windows-x86_64.msi
+linux_norite=$release_build/deb/converters/norite/norite
+for file in "$installer" "$linux_norite"; do
+    if [[ ! -f "$file" ]]; then
+        echo "no $file: make the release folder first (cmake --workflow --preset release-packages)" >&2
+        exit 1
+    fi
+done
+installer_scratch=$(mktemp -d)
+export WINEPREFIX="$release_build/installer-prefix" WINEDEBUG=-all
+# No Mono or Gecko: the installer needs neither, and Wine would offer to download them.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+rm -rf "$WINEPREFIX"
+
+echo "-- A fresh Wine prefix"
+wineboot -i >/dev/null 2>&1
+wineserver -w
+
+# wine_text COMMAND...: what a Windows command prints, without its CR.
+wine_text() {
+    wine "$@" </dev/null | tr -d '\r'
+}
+
+# user_path: the user's own PATH (HKCU\Environment) as its type and value, or "(none)".
+user_path() {
+    wine_text reg query 'HKCU\Environment' /v PATH 2>/dev/null |
+        sed -n 's/^ *PATH *\(REG_[A-Z_]*\) *\(.*\)$/\1 \2/p' | grep . || echo "(none)"
+}
+
+# set_user_path TYPE VALUE: sets the user's own PATH, as a user does through the settings.
+set_user_path() {
+    wine reg add 'HKCU\Environment' /v PATH /t "$1" /d "$2" /f >/dev/null
+}
+
+# expect WHAT EXPECTED ACTUAL: fails unless ACTUAL is EXPECTED.
+expect() {
+    if [[ "$3" != "$2" ]]; then
+        printf '%s: expected\n  %s\nbut got\n  %s\n' "$1" "$2" "$3" >&2
+        exit 1
+    fi
+}
+
+install_folder_windows="$(wine_text cmd /c echo '%LOCALAPPDATA%')\\Programs\\TALVERIN input tools"
+install_folder=$(wine_text winepath -u "$install_folder_windows")
+install_folder=${install_folder%/}
+bin_entry="$install_folder_windows\\bin\\"
+app_data_windows=$(wine_text cmd /c echo '%APPDATA%')
+start_menu_windows="$app_data_windows\\Microsoft\\Windows\\Start Menu\\Programs\\TALVERIN input tools"
+start_menu=$(wine_text winepath -u "$start_menu_windows")
+start_menu=${start_menu%/}
+send_to=$(wine_text winepath -u "$app_data_windows\\Microsoft\\Windows\\SendTo")
+send_to=${send_to%/}
+documents_windows="$(wine_text cmd /c echo '%USERPROFILE%')\\Documents\\"
+
+# shortcut LNK: what the shortcut starts, "target|arguments|working folder", read from the file.
+shortcut() {
+    python3 packaging/windows/read_shortcut.py "$1" | sed 's/^[a-z ]*: //' | paste -sd '|'
+}
+
+# installed_shortcuts: each of the installer's shortcuts, "folder/name.lnk|target|arguments|working
+# folder", in name order: the Start-menu folder's and the Send To entries.
+installed_shortcuts() {
+    local link
+    for link in "$start_menu"/*.lnk "$send_to"/TALVERIN*.lnk; do
+        [[ -e "$link" ]] || continue
+        printf '%s|%s\n' "$(basename "$(dirname "$link")")/$(basename "$link")" "$(shortcut "$link")"
+    done | sort
+}
+
+# The shortcuts as the installer makes them. The command prompt's line is checked apart: its
+# target is cmd.exe, and what it runs is tried in check_command_prompt.
+expected_shortcuts=$(sort <<EOF_SHORTCUTS
+SendTo/TALVERIN points from MP250 files.lnk|$install_folder_windows\\bin\\norite.exe|--each|$documents_windows
+SendTo/TALVERIN points from SPA files.lnk|$install_folder_windows\\bin\\dacite.exe|--each|$documents_windows
+SendTo/TALVERIN points from RDB files.lnk|$install_folder_windows\\bin\\gneiss.exe|--each|$documents_windows
+TALVERIN input tools/Examples.lnk|$install_folder_windows\\examples\\||
+TALVERIN input tools/Read me first (Windows).lnk|$install_folder_windows\\WINDOWS.txt||
+TALVERIN input tools/TALVERIN tools command prompt.lnk|cmd.exe|/k "set "PATH=$bin_entry;%PATH%" & ...|$documents_windows
+TALVERIN input tools/dacite guide (SPA files).lnk|$install_folder_windows\\docs\\dacite.txt||
+TALVERIN input tools/gneiss guide (RDB files).lnk|$install_folder_windows\\docs\\gneiss.txt||
+TALVERIN input tools/norite guide (MP250 files).lnk|$install_folder_windows\\docs\\norite.txt||
+TALVERIN input tools/restart guide (results files).lnk|$install_folder_windows\\docs\\restart.txt||
+EOF_SHORTCUTS
+)
+
+# check_shortcuts: fails unless the Start-menu folder and the Send To entries are as expected.
+check_shortcuts() {
+    local found
+    # The command prompt: its target is the system's cmd.exe, its line begins by setting PATH.
+    found=$(installed_shortcuts | sed -E 's/^([^|]*command prompt\.lnk)\|[^|]*\\cmd\.exe\|(\/k "set "PATH=[^"]*") & [^|]*\|/\1|cmd.exe|\2 \& ...|/I')
+    expect "the shortcuts" "$expected_shortcuts" "$found"
+    printf '%s\n' "$found"
+    echo "the Start-menu folder and the three Send To entries are there, with their targets"
+}
+
+# The user's own entry in Send To (Windows keeps a desktop.ini there), which uninstalling must keep.
+mkdir -p "$send_to"
+printf '[.ShellClassInfo]\r\n' >"$send_to/desktop.ini"
+
+# check_no_shortcuts: fails if uninstalling left a shortcut, or removed the user's own Send To entry.
+check_no_shortcuts() {
+    expect "the shortcuts after uninstalling" "" "$(installed_shortcuts)"
+    if [[ -e "$start_menu" ]]; then
+        echo "uninstalling left the Start-menu folder $start_menu_windows" >&2
+        exit 1
+    fi
+    if [[ ! -f "$send_to/desktop.ini" ]]; then
+        echo "uninstalling removed the user's own Send To entry, or the folder" >&2
+        exit 1
+    fi
+}
+
+# check_command_prompt: runs what the "TALVERIN tools command prompt" runs, in its working folder,
+# with /c for its /k and a norite --version after it, from a PATH that does not hold the programs:
+# it must find norite, in the Documents folder. (The batch file stays in the scratch folder: Wine's
+# Documents folder may be the Unix home folder.)
+check_command_prompt() {
+    local fields line folder
+    fields=$(shortcut "$start_menu/TALVERIN tools command prompt.lnk")
+    line=$(cut -d '|' -f 2 <<<"$fields")
+    folder=$(cut -d '|' -f 3 <<<"$fields")
+    printf '@echo off\r\nset PATH=C:\\windows\\system32;C:\\windows\r\ncd /d "%s"\r\ncmd /c %s\r\n' \
+        "$folder" "$(sed 's/^\/k "\(.*\)"$/"\1 \& norite --version \& cd"/' <<<"$line")" \
+        >"$installer_scratch/shortcut-line.cmd"
+    (cd "$installer_scratch" && wine_text cmd /c shortcut-line.cmd) | tee "$installer_scratch/prompt.out"
+    grep -qx "norite (TALVERIN input tools) $version" "$installer_scratch/prompt.out"
+    grep -qxF "${documents_windows%\\}" "$installer_scratch/prompt.out"
+    echo "the command prompt opens in the Documents folder and finds norite"
+}
+
+# check_version_resources: each installed program's version resource, read back from the file.
+check_version_resources() {
+    local program
+    for program in "$install_folder"/bin/*.exe; do
+        cmake -DPROGRAM="$program" -DWINDRES=x86_64-w64-mingw32-windres -DVERSION="$version" \
+            -P cmake/check_version_resource.cmake
+    done
+}
+
+# product_code MSI: the installer's product code.
+product_code() {
+    msiinfo export "$1" Property | tr -d '\r' | awk -F'\t' '$1 == "ProductCode" { print $2 }'
+}
+
+# The files of the zip archive: the installer installs the same, byte for byte.
+unzip -q "${installer%.msi}.zip" -d "$installer_scratch/zip"
+zip_top=$(echo "$installer_scratch"/zip/talverin-tools-*-windows-x86_64)
+
+# msiexec_silent FOLDER ARGUMENT...: runs msiexec in a Command Prompt in FOLDER, as
+# docs/WINDOWS.txt shows; fails unless msiexec ends with status 0.
+msiexec_silent() {
+    local folder=$1
+    shift
+    echo "start /wait msiexec $*"
+    (cd "$folder" && wine cmd /c start /wait msiexec "$@" </dev/null)
+}
+
+# expect_no_norite: fails if a new Command Prompt finds norite.
+expect_no_norite() {
+    if (cd "$installer_scratch" && wine cmd /c norite --version </dev/null >/dev/null 2>&1); then
+        echo "a new Command Prompt finds norite without the installer" >&2
+        exit 1
+    fi
+}
+
+# silent_install MSI [ZIP_FOLDER]: installs silently, and checks that it installed the files of
+# the zip archive (unpacked in ZIP_FOLDER) and that it is the one version in the list of
+# installed programs.
+silent_install() {
+    msiexec_silent "$(dirname "$1")" /i "$(basename "$1")" /qn
+    diff -r "${2:-$zip_top}" "$install_folder"
+    expect "the installed programs" "$(product_code "$1")|||TALVERIN input tools" \
+        "$(wine_text uninstaller --list | grep TALVERIN)"
+    echo "installed the files of the zip archive in $install_folder_windows, listed as installed"
+    check_shortcuts
+    if notepad_running; then
+        echo "a silent install opened Notepad" >&2
+        exit 1
+    fi
+}
+
+# notepad_running: whether a Notepad of this Wine prefix runs (it shows the note for Windows users).
+notepad_running() {
+    pgrep -fi 'notepad\.exe.*WINDOWS\.txt' >/dev/null
+}
+
+# silent_uninstall MSI|PRODUCT_CODE: uninstalls by the installer's name or its product code, and
+# checks that nothing of it is left.
+silent_uninstall() {
+    if [[ -f "$1" ]]; then
+        msiexec_silent "$(dirname "$1")" /x "$(basename "$1")" /qn
+    else
+        msiexec_silent "$installer_scratch" /x "$1" /qn
+    fi
+    if [[ -e "$install_folder" ]]; then
+        find "$install_folder" >&2
+        echo "uninstalling left the files above" >&2
+        exit 1
+    fi
+    if wine_text reg query 'HKCU\Software\TALVERIN input tools' >/dev/null 2>&1; then
+        echo "uninstalling left HKCU\\Software\\TALVERIN input tools" >&2
+        exit 1
+    fi
+    if wine_text uninstaller --list | grep -q 'TALVERIN'; then
+        echo "uninstalling left the entry in the list of installed programs" >&2
+        exit 1
+    fi
+    check_no_shortcuts
+    echo "uninstalled: no file, no shortcut, no registry key, no entry in the list of installed" \
+        "programs left"
+}
+
+echo "-- A user without a PATH of their own"
+path_before=$(user_path)
+echo "user's PATH before install:   $path_before"
+expect_no_norite
+silent_install "$installer"
+path_installed=$(user_path)
+echo "user's PATH after install:    $path_installed"
+# Wine writes the entry with the ";" that would separate it from the rest, though there is none.
+expect "PATH after install" "REG_SZ $bin_entry" "${path_installed%;}"
+
+echo "The installed examples, guides and programs:"
+for file in examples/{block1.grc,sample.spa,sample.rdb,solved.res} docs/{norite,dacite,gneiss,restart}.txt; do
+    test -f "$install_folder/$file" || { echo "no $file in $install_folder_windows" >&2; exit 1; }
+done
+check_version_resources
+check_command_prompt
+
+echo "A new Command Prompt finds the programs through PATH, in any folder:"
+cp "$install_folder/examples/block1.grc" "$installer_scratch/"
+version_line=$(cd "$installer_scratch" && wine_text cmd /c norite --version)
+printf '%s\n' "$version_line"
+expect "norite --version" "norite (TALVERIN input tools) $version" "$version_line"
+(cd "$installer_scratch" && wine_text cmd /c norite -t 0 13255 0 block1) |
+    tee "$installer_scratch/windows.out"
+mkdir "$installer_scratch/linux" && cp examples/block1.grc "$installer_scratch/linux/"
+(cd "$installer_scratch/linux" && "$linux_norite" -t 0 13255 0 block1) \
+    >"$installer_scratch/linux.out"
+cmp "$installer_scratch/linux.out" "$installer_scratch/windows.out"
+sed 's/$/\r/' "$installer_scratch/linux/block1.pts" | cmp - "$installer_scratch/block1.pts"
+echo "the installed norite wrote the same points as the Linux one, with CR LF line ends"
+
+silent_uninstall "$installer"
+path_after=$(user_path)
+echo "user's PATH after uninstall:  $path_after"
+expect "PATH after uninstall" "$path_before" "$path_after"
+expect_no_norite
+echo "a new Command Prompt no longer finds norite"
+
+echo "-- A user with a PATH of their own, uninstalled by product code"
+set_user_path REG_EXPAND_SZ 'C:\Tools\survey;%USERPROFILE%\bin;D:\Mine Models\scripts'
+path_before=$(user_path)
+echo "user's PATH before install:   $path_before"
+silent_install "$installer"
+path_installed=$(user_path)
+echo "user's PATH after install:    $path_installed"
+expect "PATH after install" "${path_before%% *} $bin_entry;${path_before#* }" "$path_installed"
+silent_uninstall "$(product_code "$installer")"
+path_after=$(user_path)
+echo "user's PATH after uninstall:  $path_after"
+expect "PATH after uninstall" "$path_before" "$path_after"
+
+echo "-- A user who adds entries to PATH after installing, before and after the installer's"
+silent_install "$installer"
+path_installed=$(user_path)
+set_user_path REG_EXPAND_SZ "C:\\First;${path_installed#REG_EXPAND_SZ };C:\\Last"
+echo "user's PATH with the entries: $(user_path)"
+silent_uninstall "$installer"
+path_after=$(user_path)
+echo "user's PATH after uninstall:  $path_after"
+expect "PATH after uninstall" "REG_EXPAND_SZ C:\\First;${path_before#REG_EXPAND_SZ };C:\\Last" \
+    "$path_after"
+
+echo "-- A newer version installed over this one replaces it, with one PATH entry"
+# The same files as a later version 9.9.9, made with this build's packaging.
+cpack --config "$release_build/windows/CPackConfig.cmake" -D CPACK_PACKAGE_VERSION=9.9.9 \
+    -B "$installer_scratch/newer-build" >/dev/null
+newer="$installer_scratch/newer/talverin-tools-9.9.9-windows-x86_64.msi"
+mkdir "$installer_scratch/newer"
+cp "$installer_scratch"/newer-build/talverin-tools-*-windows-x86_64.msi "$newer"
+unzip -q "$installer_scratch"/newer-build/talverin-tools-*-windows-x86_64.zip \
+    -d "$installer_scratch/newer-zip"
+path_before=$(user_path)
+echo "user's PATH before install:   $path_before"
+silent_install "$installer"
+silent_install "$newer" "$(echo "$installer_scratch"/newer-zip/talverin-tools-*-windows-x86_64)"
+path_installed=$(user_path)
+echo "user's PATH after the newer:  $path_installed"
+expect "PATH after install" "${path_before%% *} $bin_entry;${path_before#* }" "$path_installed"
+silent_uninstall "$newer"
+path_after=$(user_path)
+echo "user's PATH after uninstall:  $path_after"
+expect "PATH after uninstall" "$path_before" "$path_after"
+
+echo "-- A double-clicked install: Windows Installer's own window, then the note in Notepad"
+# msiexec with its full user interface, as a double-click starts it, on a virtual display: Wine's
+# processes that started without one end first, so that the ones after start on it.
+wineserver -w
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$installer_scratch/display" 2>/dev/null &
+xvfb=$!
+for _ in $(seq 1 50); do
+    [[ -s "$installer_scratch/display" ]] && break
+    sleep 0.1
+done
+DISPLAY=":$(cat "$installer_scratch/display")"
+export DISPLAY
+(cd "$(dirname "$installer")" && wine cmd /c start /wait msiexec /i "$(basename "$installer")" </dev/null)
+diff -r "$zip_top" "$install_folder"
+check_shortcuts
+for _ in $(seq 1 30); do
+    notepad_running && break
+    sleep 1
+done
+if ! notepad_running; then
+    echo "no Notepad showed WINDOWS.txt at the end of the double-clicked install" >&2
+    exit 1
+fi
+pgrep -fai 'notepad\.exe'
+echo "installed with the full user interface; Notepad shows the note for Windows users"
+wine taskkill /f /im notepad.exe >/dev/null 2>&1
+wineserver -w
+silent_uninstall "$installer"
+wineserver -k
+kill "$xvfb"
+unset DISPLAY
+
+rm -rf "$installer_scratch"
