@@ -20,6 +20,12 @@ inline constexpr std::string_view kNativeLineEnd = "\n";
 inline constexpr std::string_view kFolderSeparators = "/";
 #endif
 
+// Where the file's own name begins in `path`: after its last folder separator, or at 0.
+inline std::size_t fileNameStart(std::string_view path) {
+    const auto separator = path.find_last_of(kFolderSeparators);
+    return separator == std::string_view::npos ? 0 : separator + 1;
+}
+
 // What makes two names designate the same file: links and other spellings of one file share it.
 struct FileIdentity {
     std::uint64_t device = 0;

@@ -3,6 +3,7 @@
 #include "converters/common/conversion_driver.h"
 #include "numbers/number_format.h"
 #include "numbers/number_scan.h"
+#include "textstream/platform_file.h"
 
 #include <span>
 
@@ -143,12 +144,16 @@ std::string applyDefaultExtension(std::string name, std::string_view extension) 
 
 std::string deriveOutputName(const std::string& inputName) {
     constexpr std::size_t kReplaced = 3; // "pts" takes the place of the last three characters
+    // Only the file's own name gives way, never its folder's: dd/ab must not become ddpts.
+    const std::size_t nameStart = fileNameStart(inputName);
     std::size_t kept = inputName.size();
     for (std::size_t count = 0; count < kReplaced; ++count) {
-        if (kept == 0) {
+        if (kept == nameStart) {
             return inputName + std::string(kOutputExtension);
         }
-        kept = startOfLastCharacter(std::string_view(inputName).substr(0, kept));
+        const std::string_view rest =
+            std::string_view(inputName).substr(nameStart, kept - nameStart);
+        kept = nameStart + startOfLastCharacter(rest);
     }
     return inputName.substr(0, kept) + "pts";
 }

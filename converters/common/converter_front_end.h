@@ -45,8 +45,9 @@ void printUsage(const ConverterProfile& profile);
 std::string applyDefaultExtension(std::string name, std::string_view extension);
 
 // The points-file name when only an input name is given: the input name with its last three
-// characters overwritten by "pts"; a name of one or two characters gets ".pts" appended. Names are
-// UTF-8: a character of several bytes counts as one, so it is never cut in two.
+// characters overwritten by "pts"; a file name of one or two characters (the part after the last
+// folder separator) gets ".pts" appended, so the points file stays in the input's folder. Names
+// are UTF-8: a character of several bytes counts as one, so it is never cut in two.
 std::string deriveOutputName(const std::string& inputName);
 
 enum class OffsetRead {

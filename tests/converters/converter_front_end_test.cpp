@@ -107,6 +107,35 @@ TEST(DeriveOutputName, ReplacesTheLastThreeCharacters) {
     }
 }
 
+// Only the file's own name gives way, never the folder it is in.
+TEST(DeriveOutputName, StaysInTheInputsFolder) {
+    std::vector<DerivedNameCase> cases = {
+        {"dd/ab", "dd/ab.pts"},
+        {"dd/a", "dd/a.pts"},
+        {"dd/abc", "dd/pts"},
+        {"dd/data", "dd/dpts"},
+        {"dd/block1.grc", "dd/block1.pts"},
+        {"/d/\xE6\x9D\xB1\xE5\x8C\xBA", "/d/\xE6\x9D\xB1\xE5\x8C\xBA.pts"}, // two characters
+        {"dd/", "dd/.pts"},
+        {"/", "/.pts"},
+    };
+#ifdef _WIN32
+    // A backslash separates folders too, and a drive's colon ends its part.
+    cases.insert(cases.end(), {{"C:\\data\\E1", "C:\\data\\E1.pts"},
+                               {"C:ab", "C:ab.pts"},
+                               {"C:abc", "C:pts"},
+                               {"dd\\sub/ab", "dd\\sub/ab.pts"},
+                               {"dd/sub\\ab", "dd/sub\\ab.pts"}});
+#else
+    // Elsewhere a backslash and a colon are characters of a name.
+    cases.insert(cases.end(),
+                 {{"C:\\data\\E1", "C:\\datapts"}, {"dd\\ab", "ddpts"}, {"C:ab", "Cpts"}});
+#endif
+    for (const DerivedNameCase& testCase : cases) {
+        EXPECT_EQ(deriveOutputName(testCase.input), testCase.output) << testCase.input;
+    }
+}
+
 // A usage error ends the program through main's return, not inside the library.
 TEST(AbortWithMessage, PrintsTheTextAndALineEndAndReturnsTheStatus) {
     ::testing::internal::CaptureStdout();
