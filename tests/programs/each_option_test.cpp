@@ -173,8 +173,9 @@ std::string missing(const std::string& name) {
 // of their folder, in name order with letter case ignored, and only files, never folders; a
 // pattern that matches nothing stays as typed.
 TEST_F(EachWildcards, ExpandTheMatchingFilesOfTheFolder) {
-    for (const std::string name : {"a.grc", "ab.grc", "B.grc", "c.GRC", "Grube_Süd.grc",
-                                   ".hidden.grc", "a.grcx", "a.grc.txt", "dd/d1.grc"}) {
+    for (const std::string name :
+         {"a.grc", "ab.grc", "B.grc", "c.GRC", "Grube_Süd.grc", "x\U0001F600.grc", "xy.grc.bak",
+          ".hidden.grc", "a.grcx", "a.grc.txt", "dd/d1.grc"}) {
         if (name.starts_with("dd/")) {
             fs::create_directory(folder / "dd");
         }
@@ -195,13 +196,16 @@ TEST_F(EachWildcards, ExpandTheMatchingFilesOfTheFolder) {
         int exitStatus;
     };
     const WildcardCase cases[] = {
-        {{"--each", "*.grc"}, converted({"a.grc", "ab.grc", "B.grc", "c.GRC", "Grube_Süd.grc"}), 0},
+        {{"--each", "*.grc"},
+         converted({"a.grc", "ab.grc", "B.grc", "c.GRC", "Grube_Süd.grc", "x\U0001F600.grc"}),
+         0},
+        {{"--each", "x?.grc"}, converted({"x\U0001F600.grc"}), 0}, // one character, two units
         {{"--each", "?.GRC"}, converted({"a.grc", "B.grc", "c.GRC"}), 0},
         {{"--each", "*S?d*.grc"}, converted({"Grube_Süd.grc"}), 0},
         {{"--each", "dd\\*"}, converted({"dd\\d1.grc"}), 0},
         {{"--each", absolute + "*.grc"},
          converted({absolute + "a.grc", absolute + "ab.grc", absolute + "B.grc", absolute + "c.GRC",
-                    absolute + "Grube_Süd.grc"}),
+                    absolute + "Grube_Süd.grc", absolute + "x\U0001F600.grc"}),
          0},
         {{"--each", absolute + "dd\\d?.grc"}, converted({absolute + "dd\\d1.grc"}), 0},
         {{"--each", "b*.grc", "*.xyz"}, converted({"B.grc"}) + "\n" + missing("*.xyz.grc"), 1},
