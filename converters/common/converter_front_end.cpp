@@ -193,14 +193,16 @@ BatchCommandLine scanBatchArguments(const ConverterProfile& profile,
     ScannedArguments scanned = scanOptionsAndNames(arguments);
     batch.translations = std::move(scanned.translations);
     batch.offset = scanned.offset;
+    if (scanned.syntaxError) {
+        batch.usageError = kSyntaxError;
+        return batch;
+    }
     for (std::string_view name : scanned.names) {
         for (std::string& input : expandWildcards(std::string(name))) {
             batch.inputNames.push_back(std::move(input));
         }
     }
-    if (scanned.syntaxError) {
-        batch.usageError = kSyntaxError;
-    } else if (batch.inputNames.empty()) {
+    if (batch.inputNames.empty()) {
         batch.usageError = noFileNameMessage(profile);
     }
     return batch;

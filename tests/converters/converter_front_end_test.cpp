@@ -94,8 +94,8 @@ TEST(ScanBatchArguments, TakesEveryNameAsAnInput) {
         {{"--each", "--help", "-T"}, {}, {}, {"--each", "--help", "-T"}, ""},
         {{}, {}, {}, {}, noName},
         {{"-t", "1", "2", "3"}, {{1, 2, 3}}, {1, 2, 3}, {}, noName},
-        {{"a", "-t", "1", "x", "3", "b"}, {}, {}, {"a"}, syntaxError},
-        {{"-t", "1", "2", "3", "a", "-t", "1"}, {{1, 2, 3}}, {1, 2, 3}, {"a"}, syntaxError},
+        {{"a", "-t", "1", "x", "3", "b"}, {}, {}, {}, syntaxError},
+        {{"-t", "1", "2", "3", "a", "-t", "1"}, {{1, 2, 3}}, {1, 2, 3}, {}, syntaxError},
     };
     for (const BatchScanCase& testCase : cases) {
         SCOPED_TRACE(::testing::PrintToString(testCase.arguments));
