@@ -126,6 +126,7 @@ TEST_P(EachOption, TakesEveryNameAsAnInputAndEndsWithTheWorstStatus) {
          {"a.pts", "b.pts"}},
         {{"--each", "--each"}, progress(in("--each"), "--each.pts") + kDone, 0, {"--each.pts"}},
         {{"a", "--each"}, progress(in("a"), "--each.pts") + kDone, 0, {"--each.pts"}},
+        {{"./--each"}, progress("./" + in("--each"), "./--each.pts") + kDone, 0, {"--each.pts"}},
         {{"--each"}, noName() + "\n", 2, {}},
         {{"--each", "-t", "1", "2", "3"},
          "- translating events (1,2,3) NUE\n" + noName() + "\n",
