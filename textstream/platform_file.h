@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace talverin {
 
@@ -19,6 +20,21 @@ inline constexpr std::string_view kFolderSeparators = "\\/:"; // the last one en
 inline constexpr std::string_view kNativeLineEnd = "\n";
 inline constexpr std::string_view kFolderSeparators = "/";
 #endif
+
+// Where the file's own name begins in `path`: after its last folder separator, or at 0.
+inline std::size_t fileNameStart(std::string_view path) {
+    const auto separator = path.find_last_of(kFolderSeparators);
+    return separator == std::string_view::npos ? 0 : separator + 1;
+}
+
+// The names that one name typed on the command line stands for. On Windows, whose shells leave
+// wildcards to the program, a name whose own part (after the last folder separator) holds * or ?
+// gives the files of its folder that match it as a POSIX shell matches (* any run of characters,
+// ? any one; a leading dot only where the pattern has one), with letter case ignored as Windows
+// ignores it, sorted as Windows sorts names, each with the folder part as typed; folders are left
+// out, since they hold no data to convert. A name without wildcards, or one that matches no file,
+// is given back as typed. On POSIX the shell has already expanded the wildcards: the name itself.
+std::vector<std::string> expandWildcards(const std::string& name);
 
 // What makes two names designate the same file: links and other spellings of one file share it.
 struct FileIdentity {

@@ -347,6 +347,10 @@ void forgetRemovalOnInterrupt() {
     pendingRemoval.store(nullptr);
 }
 
+std::vector<std::string> expandWildcards(const std::string& name) {
+    return {name}; // the shell has expanded any wildcards before the program starts
+}
+
 std::optional<bool> writeToConsoleWindow(std::string_view) {
     return std::nullopt; // a terminal takes the bytes as they are
 }

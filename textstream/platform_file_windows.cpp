@@ -17,6 +17,7 @@
 #include <io.h>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace talverin {
 namespace {
@@ -44,6 +45,18 @@ std::wstring fromProcessCodePage(const std::string& text) {
     std::wstring wide(static_cast<std::size_t>(length), L'\0');
     ::MultiByteToWideChar(CP_ACP, 0, text.data(), size, wide.data(), length);
     return wide;
+}
+
+std::string toProcessCodePage(std::wstring_view text) {
+    if (text.empty()) {
+        return {};
+    }
+    const int size = static_cast<int>(text.size());
+    const int length =
+        ::WideCharToMultiByte(CP_ACP, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string narrow(static_cast<std::size_t>(length), '\0');
+    ::WideCharToMultiByte(CP_ACP, 0, text.data(), size, narrow.data(), length, nullptr, nullptr);
+    return narrow;
 }
 
 bool startsWith(const std::wstring& text, std::wstring_view prefix) {
@@ -175,7 +188,111 @@ private:
     HANDLE handle_;
 };
 
+// --- Wildcards, which the Windows shells leave to the program ---------------------------------
+
+// Two names compared as the file system compares them: letter case ignored, nothing else folded.
+int compareNames(std::wstring_view a, std::wstring_view b) {
+    return ::CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
+                                  static_cast<int>(b.size()), TRUE);
+}
+
+// How many UTF-16 units the character at `at` takes: two for a surrogate pair.
+std::size_t unitsOfCharacterAt(std::wstring_view text, std::size_t at) {
+    const bool pair =
+        at + 1 < text.size() && IS_HIGH_SURROGATE(text[at]) && IS_LOW_SURROGATE(text[at + 1]);
+    return pair ? 2 : 1;
+}
+
+// Whether `name` matches `pattern` as a POSIX shell matches a file name: * any run of characters,
+// ? any one character, every other character itself, letter case ignored; a name that begins with
+// a dot only when the pattern does (the shells' hidden files, and this package's temporary files).
+bool matchesPattern(std::wstring_view name, std::wstring_view pattern) {
+    if (name.starts_with(L'.') && !pattern.starts_with(L'.')) {
+        return false;
+    }
+    constexpr std::size_t kNoStar = std::wstring_view::npos;
+    std::size_t atName = 0;
+    std::size_t atPattern = 0;
+    std::size_t afterStar = kNoStar; // in the pattern, after the last * met
+    std::size_t starTakes = 0;       // in the name, where the run that * takes ends
+    while (atName < name.size()) {
+        const std::size_t units = unitsOfCharacterAt(name, atName);
+        if (atPattern < pattern.size() && pattern[atPattern] == L'*') {
+            afterStar = ++atPattern;
+            starTakes = atName;
+            continue;
+        }
+        if (atPattern < pattern.size()) {
+            const std::size_t patternUnits = unitsOfCharacterAt(pattern, atPattern);
+            if (pattern[atPattern] == L'?' ||
+                compareNames(name.substr(atName, units), pattern.substr(atPattern, patternUnits)) ==
+                    CSTR_EQUAL) {
+                atName += units;
+                atPattern += patternUnits;
+                continue;
+            }
+        }
+        if (afterStar == kNoStar) {
+            return false;
+        }
+        // The last * takes one character more, and the rest of the pattern tries again after it.
+        starTakes += unitsOfCharacterAt(name, starTakes);
+        atName = starTakes;
+        atPattern = afterStar;
+    }
+    while (atPattern < pattern.size() && pattern[atPattern] == L'*') {
+        ++atPattern;
+    }
+    return atPattern == pattern.size();
+}
+
+// The files (not folders) of `folder` ("" for the working folder) whose names match `pattern`.
+std::vector<std::wstring> filesMatching(const std::string& folder, std::wstring_view pattern) {
+    std::vector<std::wstring> matches;
+    WIN32_FIND_DATAW entry;
+    // Every entry, matched here: the system's own matching also takes short 8.3 names and old
+    // rules (*.grc would find a.grcx), which no user expects.
+    const HANDLE search = ::FindFirstFileExW(wideName(folder + "*").c_str(), FindExInfoBasic,
+                                             &entry, FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) {
+        return matches;
+    }
+    do {
+        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+            matchesPattern(entry.cFileName, pattern)) {
+            matches.emplace_back(entry.cFileName);
+        }
+    } while (::FindNextFileW(search, &entry));
+    ::FindClose(search);
+    return matches;
+}
+
 } // namespace
+
+std::vector<std::string> expandWildcards(const std::string& name) {
+    const std::size_t nameStart = fileNameStart(name);
+    const std::wstring pattern = fromProcessCodePage(name.substr(nameStart));
+    if (pattern.find_first_of(L"*?") == std::wstring::npos) {
+        return {name};
+    }
+    const std::string folder = name.substr(0, nameStart);
+    std::vector<std::wstring> matches = filesMatching(folder, pattern);
+    if (matches.empty()) {
+        return {name};
+    }
+    // In name order, letter case ignored as the file system ignores it; names that differ only in
+    // case (in a folder that tells them apart) in the order of their code units.
+    std::sort(matches.begin(), matches.end(), [](const std::wstring& a, const std::wstring& b) {
+        const int order = compareNames(a, b);
+        return order == CSTR_LESS_THAN || (order == CSTR_EQUAL && a < b);
+    });
+    std::vector<std::string> names;
+    names.reserve(matches.size());
+    for (const std::wstring& match : matches) {
+        names.push_back(folder + toProcessCodePage(match));
+    }
+    return names;
+}
 
 std::ptrdiff_t FileHandle::readSome(char* data, std::size_t size) {
     DWORD count = 0;

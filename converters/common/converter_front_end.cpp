@@ -3,7 +3,9 @@
 #include "converters/common/conversion_driver.h"
 #include "numbers/number_format.h"
 #include "numbers/number_scan.h"
+#include "textstream/platform_file.h"
 
+#include <algorithm>
 #include <span>
 
 namespace talverin {
@@ -67,6 +69,75 @@ std::size_t startOfLastCharacter(std::string_view text) {
     return wholeSequence ? start : last;
 }
 
+// The arguments in the order given: every -t with its three values, and the other arguments,
+// which are file names.
+struct ScannedArguments {
+    std::vector<NueOffset> translations; // every -t read in full, in order
+    NueOffset offset;                    // the last of them, or zero
+    std::vector<std::string_view> names;
+    bool syntaxError = false; // a -t whose values are missing or no numbers ends the scan
+};
+
+ScannedArguments scanOptionsAndNames(std::span<const char* const> arguments) {
+    ScannedArguments scanned;
+    for (std::size_t at = 0; at < arguments.size(); ++at) {
+        std::string_view argument = arguments[at];
+        if (!isTranslationOption(argument)) {
+            scanned.names.push_back(argument);
+            continue;
+        }
+        auto offset = readTranslation(arguments, at, scanned.offset);
+        if (!offset) {
+            scanned.syntaxError = true;
+            break;
+        }
+        scanned.offset = *offset;
+        scanned.translations.push_back(*offset);
+        at += 3;
+    }
+    return scanned;
+}
+
+std::string noFileNameMessage(const ConverterProfile& profile) {
+    return "Commandline Error, No " + std::string(profile.formatWord) +
+           " filename to convert was given\n";
+}
+
+void printTranslations(const std::vector<NueOffset>& translations) {
+    for (const NueOffset& offset : translations) {
+        printTranslation(offset);
+    }
+}
+
+// One conversion, as a run of its own ends it: 0 when the points file is complete, 1 otherwise.
+ExitStatus convert(const ConverterProfile& profile, const ConversionRequest& request) {
+    const ConversionOutcome outcome =
+        convertEvents(profile, request.inputName, request.outputName, request.offset);
+    return outcome == ConversionOutcome::Converted ? ExitStatus::Success : ExitStatus::FileFailure;
+}
+
+// Each input in turn, as if the program had been run once for it with the same -t options: the
+// same lines on standard output, the same points file. The status is the worst of the runs'.
+// The end of the program (and, in a console window of its own, the wait for Enter) comes once,
+// after the last; an interrupt ends the program in the middle of any run, as it ends a single one.
+int runBatch(const ConverterProfile& profile, std::span<const char* const> arguments) {
+    const BatchCommandLine batch = scanBatchArguments(profile, arguments);
+    if (!batch.usageError.empty()) {
+        printText("\n");
+        printTranslations(batch.translations);
+        return abortWithMessage(batch.usageError, ExitStatus::UsageError);
+    }
+    ExitStatus worst = ExitStatus::Success;
+    for (const std::string& inputName : batch.inputNames) {
+        printText("\n");
+        printTranslations(batch.translations);
+        const ExitStatus status =
+            convert(profile, settleNames(profile, inputName, std::nullopt, batch.offset));
+        worst = std::max(worst, status);
+    }
+    return finishProcess(worst);
+}
+
 std::string settleInputName(const ConverterProfile& profile, std::string name) {
     if (profile.tryInputNameAsGiven && openForReading(name)) {
         return name;
@@ -101,37 +172,51 @@ void printUsage(const ConverterProfile& profile) {
 
 CommandLine scanArguments(const ConverterProfile& profile, std::span<const char* const> arguments) {
     CommandLine commandLine;
-    ConversionRequest request;
-    int namesGiven = 0;
-    for (std::size_t at = 0; at < arguments.size(); ++at) {
-        std::string_view argument = arguments[at];
-        if (isTranslationOption(argument)) {
-            auto offset = readTranslation(arguments, at, request.offset);
-            if (!offset) {
-                commandLine.usageError = kSyntaxError;
-                return commandLine;
-            }
-            request.offset = *offset;
-            commandLine.translations.push_back(*offset);
-            at += 3;
-        } else if (namesGiven == 0) {
-            request.inputName = settleInputName(profile, std::string(argument));
-            namesGiven = 1;
-        } else if (namesGiven == 1) {
-            request.outputName = applyDefaultExtension(std::string(argument), kOutputExtension);
-            namesGiven = 2;
+    ScannedArguments scanned = scanOptionsAndNames(arguments);
+    commandLine.translations = std::move(scanned.translations);
+    if (scanned.syntaxError) {
+        commandLine.usageError = kSyntaxError;
+    } else if (scanned.names.empty()) {
+        commandLine.usageError = noFileNameMessage(profile);
+    } else {
+        // Names after the second are ignored.
+        const auto outputName =
+            scanned.names.size() > 1 ? std::optional(scanned.names[1]) : std::nullopt;
+        commandLine.request = settleNames(profile, scanned.names[0], outputName, scanned.offset);
+    }
+    return commandLine;
+}
+
+BatchCommandLine scanBatchArguments(const ConverterProfile& profile,
+                                    std::span<const char* const> arguments) {
+    BatchCommandLine batch;
+    ScannedArguments scanned = scanOptionsAndNames(arguments);
+    batch.translations = std::move(scanned.translations);
+    batch.offset = scanned.offset;
+    if (scanned.syntaxError) {
+        batch.usageError = kSyntaxError;
+        return batch;
+    }
+    for (std::string_view name : scanned.names) {
+        for (std::string& input : expandWildcards(std::string(name))) {
+            batch.inputNames.push_back(std::move(input));
         }
     }
-    if (namesGiven == 0) {
-        commandLine.usageError = "Commandline Error, No " + std::string(profile.formatWord) +
-                                 " filename to convert was given\n";
-        return commandLine;
+    if (batch.inputNames.empty()) {
+        batch.usageError = noFileNameMessage(profile);
     }
-    if (namesGiven == 1) {
-        request.outputName = deriveOutputName(request.inputName);
-    }
-    commandLine.request = std::move(request);
-    return commandLine;
+    return batch;
+}
+
+ConversionRequest settleNames(const ConverterProfile& profile, std::string_view inputName,
+                              std::optional<std::string_view> outputName, const NueOffset& offset) {
+    ConversionRequest request;
+    request.inputName = settleInputName(profile, std::string(inputName));
+    request.outputName = outputName
+                             ? applyDefaultExtension(std::string(*outputName), kOutputExtension)
+                             : deriveOutputName(request.inputName);
+    request.offset = offset;
+    return request;
 }
 
 std::string applyDefaultExtension(std::string name, std::string_view extension) {
@@ -143,12 +228,16 @@ std::string applyDefaultExtension(std::string name, std::string_view extension) 
 
 std::string deriveOutputName(const std::string& inputName) {
     constexpr std::size_t kReplaced = 3; // "pts" takes the place of the last three characters
+    // Only the file's own name gives way, never its folder's: dd/ab must not become ddpts.
+    const std::size_t nameStart = fileNameStart(inputName);
     std::size_t kept = inputName.size();
     for (std::size_t count = 0; count < kReplaced; ++count) {
-        if (kept == 0) {
+        if (kept == nameStart) {
             return inputName + std::string(kOutputExtension);
         }
-        kept = startOfLastCharacter(std::string_view(inputName).substr(0, kept));
+        const std::string_view rest =
+            std::string_view(inputName).substr(nameStart, kept - nameStart);
+        kept = nameStart + startOfLastCharacter(rest);
     }
     return inputName.substr(0, kept) + "pts";
 }
@@ -174,29 +263,27 @@ int abortWithMessage(std::string_view text, ExitStatus status) {
 }
 
 int runConverter(const ConverterProfile& profile, int argc, const char* const* argv) {
-    const StandardOption option = argc > 1 ? standardOptionOf(argv[1]) : StandardOption::None;
+    auto arguments = std::span<const char* const>(argv, static_cast<std::size_t>(argc)).subspan(1);
+    const StandardOption option =
+        arguments.empty() ? StandardOption::None : standardOptionOf(arguments.front());
     if (option == StandardOption::Version) {
         printVersion(profile.programName);
         return finishProcess(ExitStatus::Success);
     }
+    if (!arguments.empty() && arguments.front() == kEachOption) {
+        return runBatch(profile, arguments.subspan(1));
+    }
     printText("\n");
-    if (argc <= 1 || option == StandardOption::Help) {
+    if (arguments.empty() || option == StandardOption::Help) {
         printUsage(profile);
         return finishProcess(ExitStatus::Success);
     }
-    auto arguments = std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1));
     const CommandLine commandLine = scanArguments(profile, arguments);
-    for (const NueOffset& offset : commandLine.translations) {
-        printTranslation(offset);
-    }
+    printTranslations(commandLine.translations);
     if (!commandLine.request) {
         return abortWithMessage(commandLine.usageError, ExitStatus::UsageError);
     }
-    const ConversionRequest& request = *commandLine.request;
-    const ConversionOutcome outcome =
-        convertEvents(profile, request.inputName, request.outputName, request.offset);
-    return finishProcess(outcome == ConversionOutcome::Converted ? ExitStatus::Success
-                                                                 : ExitStatus::FileFailure);
+    return finishProcess(convert(profile, *commandLine.request));
 }
 
 } // namespace talverin

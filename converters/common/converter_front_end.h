@@ -38,6 +38,30 @@ struct CommandLine {
 // whether a file of that name exists.
 CommandLine scanArguments(const ConverterProfile& profile, std::span<const char* const> arguments);
 
+// "--each" as the first argument: every name that follows is an input, converted as if the program
+// had been run once for each name with the same -t options.
+inline constexpr std::string_view kEachOption = "--each";
+
+// What a command line that begins with --each asks for, the arguments after it.
+struct BatchCommandLine {
+    std::vector<NueOffset> translations; // every -t read in full, in order
+    NueOffset offset;                    // the one every conversion takes: the last -t's
+    std::vector<std::string> inputNames; // in order, as typed (wildcards expanded on Windows)
+    std::string usageError;              // a bad -t, or no name: the message that ends the program
+};
+
+// Reads the arguments after --each: -t options anywhere, every other argument an input name, each
+// expanded by expandWildcards. The names are settled only when their turn comes (settleNames), as
+// each would be in a run of its own. Prints nothing and never ends the program.
+BatchCommandLine scanBatchArguments(const ConverterProfile& profile,
+                                    std::span<const char* const> arguments);
+
+// The names of one conversion: the input name as typed, with its default extension unless the
+// profile uses an existing file of exactly that name, and the points-file name, typed (with .pts
+// unless it ends in it) or derived from the input name.
+ConversionRequest settleNames(const ConverterProfile& profile, std::string_view inputName,
+                              std::optional<std::string_view> outputName, const NueOffset& offset);
+
 // Writes the program's help screen.
 void printUsage(const ConverterProfile& profile);
 
@@ -45,8 +69,9 @@ void printUsage(const ConverterProfile& profile);
 std::string applyDefaultExtension(std::string name, std::string_view extension);
 
 // The points-file name when only an input name is given: the input name with its last three
-// characters overwritten by "pts"; a name of one or two characters gets ".pts" appended. Names are
-// UTF-8: a character of several bytes counts as one, so it is never cut in two.
+// characters overwritten by "pts"; a file name of one or two characters (the part after the last
+// folder separator) gets ".pts" appended, so the points file stays in the input's folder. Names
+// are UTF-8: a character of several bytes counts as one, so it is never cut in two.
 std::string deriveOutputName(const std::string& inputName);
 
 enum class OffsetRead {

@@ -68,6 +68,57 @@ TEST(ScanArguments, ReadsOptionsAndNamesInAnyOrder) {
     }
 }
 
+struct BatchScanCase {
+    std::vector<const char*> arguments; // after --each
+    std::vector<NueOffset> translations;
+    NueOffset offset;
+    std::vector<std::string> inputNames;
+    std::string usageError;
+};
+
+// After --each every name is an input, as typed, settled only when its turn comes; every -t
+// counts for every name, wherever it stands.
+TEST(ScanBatchArguments, TakesEveryNameAsAnInput) {
+    const std::string noName = "Commandline Error, No spa filename to convert was given\n";
+    const std::string syntaxError = "Syntax error in -t option, abort\n";
+    const BatchScanCase cases[] = {
+        {{"a", "b", "c"}, {}, {}, {"a", "b", "c"}, ""},
+        {{"a", "b.spa", "out.pts"}, {}, {}, {"a", "b.spa", "out.pts"}, ""},
+        {{"-t", "1", "2", "3", "a", "b"}, {{1, 2, 3}}, {1, 2, 3}, {"a", "b"}, ""},
+        {{"a", "-t", "1", "2", "3", "b", "-t", "", "5", " "},
+         {{1, 2, 3}, {1, 5, 3}},
+         {1, 5, 3},
+         {"a", "b"},
+         ""},
+        // Only the first argument is the option: later ones are names, as --help is.
+        {{"--each", "--help", "-T"}, {}, {}, {"--each", "--help", "-T"}, ""},
+        {{}, {}, {}, {}, noName},
+        {{"-t", "1", "2", "3"}, {{1, 2, 3}}, {1, 2, 3}, {}, noName},
+        {{"a", "-t", "1", "x", "3", "b"}, {}, {}, {}, syntaxError},
+        {{"-t", "1", "2", "3", "a", "-t", "1"}, {{1, 2, 3}}, {1, 2, 3}, {}, syntaxError},
+    };
+    for (const BatchScanCase& testCase : cases) {
+        SCOPED_TRACE(::testing::PrintToString(testCase.arguments));
+        const BatchCommandLine scanned = scanBatchArguments(kSpaLike, testCase.arguments);
+        EXPECT_EQ(scanned.translations, testCase.translations);
+        EXPECT_EQ(scanned.offset, testCase.offset);
+        EXPECT_EQ(scanned.inputNames, testCase.inputNames);
+        EXPECT_EQ(scanned.usageError, testCase.usageError);
+    }
+}
+
+// Each name of a batch is settled as the only name of a run of its own would be.
+TEST(SettleNames, GivesTheNamesOfOneConversion) {
+    const NueOffset offset{1, 2, 3};
+    const ConversionRequest derived = settleNames(kSpaLike, "dd/in", std::nullopt, offset);
+    EXPECT_EQ(derived.inputName, "dd/in.spa");
+    EXPECT_EQ(derived.outputName, "dd/in.pts");
+    EXPECT_EQ(derived.offset, offset);
+    const ConversionRequest typed = settleNames(kSpaLike, "in.spa", "out.txt", {});
+    EXPECT_EQ(typed.inputName, "in.spa");
+    EXPECT_EQ(typed.outputName, "out.txt.pts");
+}
+
 // An extension counts only as the exact last four bytes of a name.
 TEST(ApplyDefaultExtension, AppendsUnlessTheNameEndsInIt) {
     EXPECT_EQ(applyDefaultExtension("block1", ".spa"), "block1.spa");
@@ -102,6 +153,35 @@ TEST(DeriveOutputName, ReplacesTheLastThreeCharacters) {
         {"ab\xC3", "pts"},
         {"\xBC\xBC\xBC\xBC\xBC", "\xBC\xBCpts"},
     };
+    for (const DerivedNameCase& testCase : cases) {
+        EXPECT_EQ(deriveOutputName(testCase.input), testCase.output) << testCase.input;
+    }
+}
+
+// Only the file's own name gives way, never the folder it is in.
+TEST(DeriveOutputName, StaysInTheInputsFolder) {
+    std::vector<DerivedNameCase> cases = {
+        {"dd/ab", "dd/ab.pts"},
+        {"dd/a", "dd/a.pts"},
+        {"dd/abc", "dd/pts"},
+        {"dd/data", "dd/dpts"},
+        {"dd/block1.grc", "dd/block1.pts"},
+        {"/d/\xE6\x9D\xB1\xE5\x8C\xBA", "/d/\xE6\x9D\xB1\xE5\x8C\xBA.pts"}, // two characters
+        {"dd/", "dd/.pts"},
+        {"/", "/.pts"},
+    };
+#ifdef _WIN32
+    // A backslash separates folders too, and a drive's colon ends its part.
+    cases.insert(cases.end(), {{"C:\\data\\E1", "C:\\data\\E1.pts"},
+                               {"C:ab", "C:ab.pts"},
+                               {"C:abc", "C:pts"},
+                               {"dd\\sub/ab", "dd\\sub/ab.pts"},
+                               {"dd/sub\\ab", "dd/sub\\ab.pts"}});
+#else
+    // Elsewhere a backslash and a colon are characters of a name.
+    cases.insert(cases.end(),
+                 {{"C:\\data\\E1", "C:\\datapts"}, {"dd\\ab", "ddpts"}, {"C:ab", "Cpts"}});
+#endif
     for (const DerivedNameCase& testCase : cases) {
         EXPECT_EQ(deriveOutputName(testCase.input), testCase.output) << testCase.input;
     }

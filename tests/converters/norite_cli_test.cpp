@@ -19,6 +19,7 @@ using test_support::kDone;
 using test_support::nativeText;
 using test_support::ProgramRun;
 using test_support::progress;
+using test_support::utf8Text;
 
 const std::string kEventLine = "  17  14:02:33.51    1250.5  2310.25  845   1.2  0.35";
 
@@ -192,6 +193,43 @@ TEST_F(NoriteCli, SettlesFileNames) {
         EXPECT_EQ(read(testCase.output), nativeText("2310.25 -845 1250.5\n"));
         folder.clear();
     }
+}
+
+// A short file name in a folder gets .pts appended there; the folder's name is never cut.
+TEST_F(NoriteCli, KeepsThePointsFileOfAShortNameInItsFolder) {
+    struct FolderCase {
+        std::string present; // the input file, written before the run
+        std::string typed;   // the one argument, the name read as it is printed
+        std::string output;  // the points file's name as printed
+        std::string written; // the file that holds the points
+    };
+    fs::create_directory(folder / "dd");
+    std::vector<FolderCase> cases = {
+        {"dd/ab", "dd/ab", "dd/ab.pts", "dd/ab.pts"}, {"dd/xy", "dd/xy", "dd/xy.pts", "dd/xy.pts"},
+        {"dd/a", "dd/a", "dd/a.pts", "dd/a.pts"},     {"dd/abc", "dd/abc", "dd/pts", "dd/pts"},
+        {"dd/data", "dd/data", "dd/dpts", "dd/dpts"},
+    };
+#ifdef _WIN32
+    // A backslash separates folders too, and a drive's colon ends its part ("C:dd\\ef" is dd\\ef in
+    // the working folder of drive C:).
+    const std::string drive = utf8Text(fs::absolute(folder.path()).root_name());
+    cases.push_back({"dd/cd", "dd\\cd", "dd\\cd.pts", "dd/cd.pts"});
+    cases.push_back({"dd/ef", drive + "dd\\ef", drive + "dd\\ef.pts", "dd/ef.pts"});
+    cases.push_back({"gh", drive + "gh", drive + "gh.pts", "gh.pts"});
+#endif
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.typed);
+        write(testCase.present, kEventLine + "\n");
+        ProgramRun result = run({testCase.typed});
+        EXPECT_EQ(result.output,
+                  nativeText("\n" + progress(testCase.typed, testCase.output) + kDone));
+        EXPECT_EQ(result.exitStatus, 0);
+        EXPECT_EQ(read(testCase.written), nativeText("2310.25 -845 1250.5\n"));
+        fs::remove(folder / testCase.written);
+        fs::remove(folder / testCase.present);
+    }
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"dd"}));
+    EXPECT_TRUE(fs::is_empty(folder / "dd"));
 }
 
 TEST_F(NoriteCli, ReportsAMissingInputAndCreatesNothing) {

@@ -61,7 +61,8 @@ waits_for_enter() {
     session=
     exec 3>&-
     [ "$status" -eq "$expected" ] || fail "status $status after Enter, not $expected: $*"
-    # The prompt is the last thing written.
+    # The prompt comes once, at the very end (after a --each batch too, not after each of its runs).
+    [ "$(grep -o "$prompt" "$scratch/screen" | wc -l)" -eq 1 ] || fail "asked for Enter more than once: $*"
     tr -d '\r' <"$scratch/screen" | sed 's/\x1b\[[?0-9;]*[a-zA-Z]//g' | grep -v '^$' | tail -n 1 |
         grep -qx "$prompt" || fail "the prompt is not the last line: $*"
     echo "waited for Enter, then status $status: $*"
@@ -69,6 +70,7 @@ waits_for_enter() {
 
 waits_for_enter 0 'TALVERIN input tools' --version
 waits_for_enter 1 'missing.grc' missing
+waits_for_enter 1 'second.grc' --each first second
 ends_at_once 1 "sh '$run' '$program' missing >'$scratch/out'"
 ends_at_once 1 "sh '$run' '$program' missing <'$scratch/empty'"
 ends_at_once 1 "sh '$run' cmd /c '$program' missing"

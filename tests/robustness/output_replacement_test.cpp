@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -260,6 +261,48 @@ TEST(Killed, LeavesTheOutputAsItWasAndItsProgressInTheLog) {
                 fs::remove(folder / left.front());
             }
             EXPECT_EQ(folder.snapshot(), before);
+        }
+    }
+}
+
+// An interrupt in the middle of a batch (--each) ends the whole batch, as it ends a single run:
+// the inputs converted before it keep their new points files, the one in progress keeps its older
+// one, and no later input is begun.
+TEST(Interrupted, EndsAWholeBatchKeepingTheFinishedOutputs) {
+    constexpr int kLargeInput = 100000; // lines, some megabytes
+    for (const Converter* converter : kConverters) {
+        for (Temporary temporary : kTemporaries) {
+            const Converter& c = *converter;
+            SCOPED_TRACE(c.name + ", " + describe(temporary));
+            Folder folder;
+            const std::string large = repeated(c.eventLine, kLargeInput);
+            folder.write("first" + c.extension, large);
+            folder.write("third" + c.extension, large);
+            ASSERT_EQ(::mkfifo((folder / ("second" + c.extension)).c_str(), 0600), 0);
+            folder.write("second.pts", "an older points file\n");
+            const std::vector<std::string> batch = {"--each", "first", "second", "third"};
+            ProgramRun result =
+                run(c.program, batch, folder, faultFor(temporary), [&](int processId) {
+                    FifoFeed input(folder / ("second" + c.extension), processId);
+                    EXPECT_TRUE(input.feed(repeated(c.eventLine, 40)));
+                    if (temporary == Temporary::Named) {
+                        EXPECT_EQ(temporaryFiles(folder, "second.pts").size(), 1u);
+                    }
+                    ::kill(processId, SIGINT);
+                    awaitEnd(processId);
+                });
+            EXPECT_EQ(result.signal, SIGINT);
+            EXPECT_EQ(result.output, "\n" + progress("first" + c.extension, "first.pts") + kDone +
+                                         "\n" + progress("second" + c.extension, "second.pts"));
+            EXPECT_EQ(folder.read("second.pts"), "an older points file\n");
+            EXPECT_FALSE(folder.exists("third.pts"));
+            EXPECT_TRUE(temporaryFiles(folder, "second.pts").empty());
+            // The first points file is the one a run of its own writes.
+            const std::string first = folder.read("first.pts");
+            fs::remove(folder / "first.pts");
+            ASSERT_EQ(run(c.program, {"first"}, folder).exitStatus, 0);
+            EXPECT_EQ(first, folder.read("first.pts"));
+            EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), kLargeInput);
         }
     }
 }
