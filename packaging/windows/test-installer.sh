@@ -3,9 +3,10 @@
 # user; the files of the zip archive installed, the examples and the text guides among them; the
 # Start-menu folder and the Send To entries, their targets and arguments read back from the
 # shortcuts; the version resource of each installed program; the programs found through the user's
-# PATH by a new Command Prompt and by the "TALVERIN tools command prompt"; a conversion; a silent
-# uninstall, and after it neither the files nor the shortcuts nor the PATH entry left, the rest of
-# the user's PATH as it was. Three users: one without a PATH of their own (as in a new Wine
+# PATH by a new Command Prompt and by the "TALVERIN tools command prompt"; a conversion, and one
+# started as Send To starts it (three files in two folders, each points file beside its input); a
+# silent uninstall, and after it neither the files nor the shortcuts nor the PATH entry left, the
+# rest of the user's PATH as it was. Three users: one without a PATH of their own (as in a new Wine
 # prefix), one with their own PATH, and one who adds entries of their own after installing; a
 # newer version installed over this one; and an install with the full user interface, as a
 # double-click starts it, on a virtual display, which ends with the note for Windows users in
@@ -156,6 +157,37 @@ check_command_prompt() {
     echo "the command prompt opens in the Documents folder and finds norite"
 }
 
+# check_send_to_run: starts each MP250 Send To entry's target as Explorer does, in the entry's
+# working folder, with the entry's arguments and the full paths of three files in two folders
+# after them; each points file must be written beside its input, the same points as a Linux run.
+check_send_to_run() {
+    local fields target arguments folder
+    fields=$(shortcut "$send_to/TALVERIN points from MP250 files.lnk")
+    target=$(cut -d '|' -f 1 <<<"$fields")
+    arguments=$(cut -d '|' -f 2 <<<"$fields")
+    folder=$(wine_text winepath -u "$(cut -d '|' -f 3 <<<"$fields")")
+    mkdir -p "$installer_scratch/send-to/blast 1" "$installer_scratch/send-to/Grube Süd"
+    local inputs=("blast 1/east.grc" "blast 1/west.grc" "Grube Süd/block1.grc")
+    local input windows_paths=()
+    for input in "${inputs[@]}"; do
+        cp "$install_folder/examples/block1.grc" "$installer_scratch/send-to/$input"
+        windows_paths+=("$(wine_text winepath -w "$installer_scratch/send-to/$input")")
+    done
+    # shellcheck disable=SC2086 # the entry's arguments are words of their own
+    (cd "$folder" && wine "$target" $arguments "${windows_paths[@]}" </dev/null) |
+        tee "$installer_scratch/send-to.out"
+    (cd "$installer_scratch/linux" && "$linux_norite" block1) >/dev/null
+    for input in "${inputs[@]}"; do
+        sed 's/$/\r/' "$installer_scratch/linux/block1.pts" |
+            cmp - "$installer_scratch/send-to/${input%.grc}.pts"
+    done
+    if [[ $(grep -c '^- done' "$installer_scratch/send-to.out") != 3 ]]; then
+        echo "the Send To run did not convert the three files" >&2
+        exit 1
+    fi
+    echo "a run as Send To starts it wrote each points file beside its input"
+}
+
 # check_version_resources: each installed program's version resource, read back from the file.
 check_version_resources() {
     local program
@@ -268,6 +300,7 @@ mkdir "$installer_scratch/linux" && cp examples/block1.grc "$installer_scratch/l
 cmp "$installer_scratch/linux.out" "$installer_scratch/windows.out"
 sed 's/$/\r/' "$installer_scratch/linux/block1.pts" | cmp - "$installer_scratch/block1.pts"
 echo "the installed norite wrote the same points as the Linux one, with CR LF line ends"
+check_send_to_run
 
 silent_uninstall "$installer"
 path_after=$(user_path)
