@@ -1,7 +1,8 @@
 # The version resource of each Windows program (textstream/program_version.rc.in): its version, the
 # product's name, what the program converts, the company and the copyright, as Explorer shows them
 # under Properties > Details and IT inventories read them. The tests read each back from the built
-# program (cmake/check_version_resource.cmake).
+# program through the system's version API (tests/programs/version_resource_test.cpp), and the
+# installer's test from each installed one (cmake/check_version_resource.cmake).
 if(NOT WIN32)
     return()
 endif()
@@ -23,11 +24,4 @@ foreach(TALVERIN_PROGRAM norite dacite gneiss restart)
     set(resource ${PROJECT_BINARY_DIR}/generated/${TALVERIN_PROGRAM}_version.rc)
     configure_file(${PROJECT_SOURCE_DIR}/textstream/program_version.rc.in ${resource} @ONLY)
     target_sources(${TALVERIN_PROGRAM} PRIVATE ${resource})
-    if(BUILD_TESTING)
-        add_test(NAME VersionResource.${TALVERIN_PROGRAM}
-            COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${TALVERIN_PROGRAM}>
-                -DWINDRES=${CMAKE_RC_COMPILER} -DVERSION=${PROJECT_VERSION}
-                "-DDESCRIPTION=${TALVERIN_DESCRIPTION}"
-                -P ${PROJECT_SOURCE_DIR}/cmake/check_version_resource.cmake)
-    endif()
 endforeach()
