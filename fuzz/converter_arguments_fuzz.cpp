@@ -1,5 +1,5 @@
-// Fuzz target: the converters' command line (scanArguments), on argument lists taken from the
-// input.
+// Fuzz target: the converters' command line (scanArguments, and scanBatchArguments for the same
+// arguments after --each), on argument lists taken from the input.
 //
 // The first byte of the input chooses the program (norite, dacite or gneiss); the rest, split at
 // NUL bytes, is the argument list. A "/" in an argument becomes "_", so that the names norite
@@ -116,16 +116,24 @@ std::vector<std::size_t> characterStarts(std::string_view name) {
     return starts;
 }
 
-CommandLine expectedCommandLine(const ConverterProfile& program,
-                                const std::vector<std::string>& arguments) {
-    CommandLine expected;
+// The arguments walked as the README describes them: every -t read in full, the offset of the
+// last, the other arguments (the names) in order, and the usage error, if any.
+struct ExpectedScan {
+    std::vector<NueOffset> translations;
     NueOffset offset;
     std::vector<std::string> names;
+    std::string usageError;
+};
+
+ExpectedScan expectedScan(const ConverterProfile& program,
+                          const std::vector<std::string>& arguments) {
+    ExpectedScan expected;
     for (std::size_t at = 0; at < arguments.size(); ++at) {
         if (!arguments[at].starts_with("-t")) {
-            names.push_back(arguments[at]);
+            expected.names.push_back(arguments[at]);
             continue;
         }
+        NueOffset& offset = expected.offset;
         for (float* component : {&offset.north, &offset.up, &offset.east}) {
             if (++at == arguments.size() ||
                 readValue(arguments[at], *component) == ValueRead::Invalid) {
@@ -135,11 +143,22 @@ CommandLine expectedCommandLine(const ConverterProfile& program,
         }
         expected.translations.push_back(offset);
     }
-    if (names.empty()) {
+    if (expected.names.empty()) {
         expected.usageError = "Commandline Error, No " + std::string(program.formatWord) +
                               " filename to convert was given\n";
+    }
+    return expected;
+}
+
+CommandLine expectedCommandLine(const ConverterProfile& program, const ExpectedScan& scan) {
+    CommandLine expected;
+    expected.translations = scan.translations;
+    expected.usageError = scan.usageError;
+    if (!scan.usageError.empty()) {
         return expected;
     }
+    const std::vector<std::string>& names = scan.names;
+    const NueOffset offset = scan.offset;
     ConversionRequest request;
     request.offset = offset;
     request.inputName = program.tryInputNameAsGiven && opensForReading(names[0])
@@ -195,9 +214,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int here = ::open(".", O_RDONLY | O_DIRECTORY);
     FUZZ_CHECK(here >= 0 && ::chdir(ScratchFiles::instance().folder().c_str()) == 0);
     const CommandLine scanned = scanArguments(program, argv);
-    const CommandLine expected = expectedCommandLine(program, arguments);
+    const ExpectedScan scan = expectedScan(program, arguments);
+    const CommandLine expected = expectedCommandLine(program, scan);
+    const BatchCommandLine batch = scanBatchArguments(program, argv);
     FUZZ_CHECK(::fchdir(here) == 0);
     ::close(here);
+
+    // After --each every name is an input, kept as typed (the shell has expanded any wildcards);
+    // the -t options and the usage errors are those of the plain command line.
+    FUZZ_CHECK(batch.usageError == scan.usageError);
+    FUZZ_CHECK(batch.translations.size() == scan.translations.size());
+    if (scan.usageError.empty()) {
+        FUZZ_CHECK(batch.inputNames == scan.names);
+        FUZZ_CHECK(sameBits(batch.offset, scan.offset));
+    }
 
     FUZZ_CHECK(scanned.translations.size() == expected.translations.size());
     for (std::size_t i = 0; i < scanned.translations.size(); ++i) {
