@@ -11,6 +11,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace talverin {
 
@@ -35,6 +36,31 @@ constexpr bool isExponentMark(int c) {
 }
 
 inline constexpr std::size_t kMaskedCharacters = 16;
+
+// Eight bytes as one 64-bit word, the first in the lowest byte on every machine.
+inline std::uint64_t loadEight(const void* at) {
+    std::uint64_t word = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&word, at, sizeof word);
+    } else {
+        const auto* bytes = static_cast<const unsigned char*>(at);
+        for (unsigned i = 0; i < sizeof word; ++i) {
+            word |= std::uint64_t{bytes[i]} << (8 * i);
+        }
+    }
+    return word;
+}
+
+// Stores the low sixteen bits of `bits` as two bytes, the lower first on every machine.
+inline void storeTwoBytes(unsigned char* at, std::uint32_t bits) {
+    if constexpr (std::endian::native == std::endian::little) {
+        const auto two = static_cast<std::uint16_t>(bits);
+        std::memcpy(at, &two, sizeof two);
+    } else {
+        at[0] = static_cast<unsigned char>(bits);
+        at[1] = static_cast<unsigned char>(bits >> 8);
+    }
+}
 
 // The characters past the text's end have no bit.
 struct CharacterMasks {

@@ -2,7 +2,7 @@
 
 #include "converters/readers/scanned_line_reader.h"
 #include "numbers/character_masks.h"
-#include "numbers/masked_line.h"
+#include "numbers/masked_fields.h"
 #include "numbers/number_scan.h"
 
 #include <algorithm>
@@ -25,13 +25,13 @@ inline bool hasColon(const char* line) {
 }
 
 // The coordinate field, 22 characters at most, is masked once, in two blocks.
-using MaskedField = MaskedLine<2>;
+using MaskedField = MaskedFields<2>;
 static_assert(MaskedField::kWidth >= kMp250JudgedColumns - kFieldFirstColumn + 1,
               "the whole field lies in one window");
 
 // A coordinate: a number below the limit.
 TALVERIN_INLINE bool scanMp250Coordinate(MaskedField& field, float& value) {
-    const ScannedFloat number = scanFloat(field);
+    const ScannedFloat number = field.scanNumber();
     value = number.value;
     return number.status == NumberStatus::Value && value < kCoordinateLimit;
 }

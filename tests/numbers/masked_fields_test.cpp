@@ -1,4 +1,4 @@
-#include "numbers/masked_line.h"
+#include "numbers/masked_fields.h"
 
 #include "support/scanned_texts.h"
 
@@ -32,28 +32,28 @@ bool skipWordsOneByOne(OneByOneSource& source, int count) {
     return true;
 }
 
-// Reads `field` from both sources and checks that they agree: the result, the value bit for bit,
+// Reads `field` from both tiers and checks that they agree: the result, the value bit for bit,
 // and where the field ends.
 template <class Line>
 void expectSameField(Line& masked, OneByOneSource& reference, Field field) {
     switch (field) {
     case Field::Word:
-        ASSERT_EQ(skipWord(masked), skipWord(reference));
+        ASSERT_EQ(masked.skipWord(), skipWord(reference));
         break;
     case Field::Float:
-        ASSERT_EQ(skipFloat(masked), skipFloat(reference));
+        ASSERT_EQ(masked.skipNumber(), skipFloat(reference));
         break;
     case Field::WholeNumber:
-        ASSERT_EQ(skipWholeNumber(masked), skipWholeNumber(reference));
+        ASSERT_EQ(masked.skipWholeNumber(), skipWholeNumber(reference));
         break;
     case Field::ThreeWords:
-        ASSERT_EQ(skipWords(masked, kThreeWords), skipWordsOneByOne(reference, kThreeWords));
+        ASSERT_EQ(masked.skipWords(kThreeWords), skipWordsOneByOne(reference, kThreeWords));
         break;
     case Field::LastWord:
-        ASSERT_EQ(wordFollows(masked), skipWord(reference));
+        ASSERT_EQ(masked.wordFollows(), skipWord(reference));
         return;
     case Field::Value: {
-        const ScannedFloat a = scanFloat(masked);
+        const ScannedFloat a = masked.scanNumber();
         const ScannedFloat b = scanFloat(reference);
         ASSERT_EQ(a.status, b.status);
         ASSERT_EQ(std::bit_cast<std::uint32_t>(a.value), std::bit_cast<std::uint32_t>(b.value));
@@ -68,7 +68,7 @@ template <unsigned Blocks>
 void expectSameFields(const std::string& text, const std::vector<Field>& fields) {
     SCOPED_TRACE("text: \"" + text + "\", " + std::to_string(Blocks) + " blocks");
     const TextInBuffer inBuffer(text);
-    MaskedLine<Blocks> masked(inBuffer.source());
+    MaskedFields<Blocks> masked(inBuffer.source());
     OneByOneSource reference(text);
     for (std::size_t i = 0; i < fields.size(); ++i) {
         SCOPED_TRACE("field " + std::to_string(i));
@@ -87,7 +87,7 @@ struct LineCase {
 // Fields that end at, just before and just past the window's top place (63 in a window of 64,
 // 31 in one of 32), white space running to it, numbers too long for the one-step rounding, and
 // the forms that end a number early.
-TEST(MaskedLine, ReadsFieldsAtTheWindowsEdgesAsCharacterByCharacter) {
+TEST(MaskedFields, ReadsFieldsAtTheWindowsEdgesAsCharacterByCharacter) {
     using enum Field;
     const std::string to62(62, 'w');
     const std::string blanks62(62, ' ');
@@ -140,7 +140,7 @@ TEST(MaskedLine, ReadsFieldsAtTheWindowsEdgesAsCharacterByCharacter) {
 
 // Numbers of nine to sixteen digits and point, rounded in the window from two loads, at every
 // place in it: the point in either half, leading zeros, exponents, the window's top place.
-TEST(MaskedLine, ReadsLongNumbersAsCharacterByCharacter) {
+TEST(MaskedFields, ReadsLongNumbersAsCharacterByCharacter) {
     using enum Field;
     std::mt19937_64 random(16);
     for (int i = 0; i < 20000; ++i) {
@@ -156,11 +156,11 @@ TEST(MaskedLine, ReadsLongNumbersAsCharacterByCharacter) {
 
 // A number that ends where the text does is not continued by the point and digits that follow it
 // in the buffer.
-TEST(MaskedLine, EndsANumberAtTheTextsEndBeforeAPointInTheBuffer) {
+TEST(MaskedFields, EndsANumberAtTheTextsEndBeforeAPointInTheBuffer) {
     const std::string buffer = "12 34.5" + std::string(200, '5');
     for (const std::size_t length : {std::size_t{2}, std::size_t{5}}) {
         const StringSource line({buffer.data(), length}, buffer.data() + buffer.size());
-        MaskedLine<4> masked(line);
+        MaskedFields<4> masked(line);
         OneByOneSource reference(std::string_view(buffer.data(), length));
         SCOPED_TRACE("length " + std::to_string(length));
         expectSameField(masked, reference, Field::Value);
@@ -171,7 +171,7 @@ TEST(MaskedLine, EndsANumberAtTheTextsEndBeforeAPointInTheBuffer) {
 
 // Field after field on texts made of the characters that matter, with runs long enough to cross
 // windows at every place.
-TEST(MaskedLine, ReadsRandomLinesAsCharacterByCharacter) {
+TEST(MaskedFields, ReadsRandomLinesAsCharacterByCharacter) {
     constexpr std::string_view kAlphabet = "0123456789000000....++--eeEE      \t\r\nx/:";
     std::mt19937_64 random(11);
     for (int i = 0; i < 100000; ++i) {
