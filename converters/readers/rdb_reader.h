@@ -28,9 +28,9 @@ TALVERIN_INLINE std::optional<NueLocation> scanRdbLine(Fields& line) {
     float east = 0.0f;
     float depth = 0.0f;
     constexpr int kWordsBeforeNorth = 3; // date, time, event
-    if (line.skipWords(kWordsBeforeNorth) && scanCoordinate(line, north) &&
-        scanCoordinate(line, east) && scanCoordinate(line, depth) && line.skipWord() &&
-        line.skipNumber() && line.skipWholeNumber() && line.wordFollows()) {
+    if (line.skipWords(kWordsBeforeNorth) && isCoordinate(line.scanNumber(), north) &&
+        isCoordinate(line.scanNumber(), east) && isCoordinate(line.scanNumber(), depth) &&
+        line.skipWord() && line.skipNumber() && line.skipWholeNumber() && line.wordFollows()) {
         return NueLocation{north, -depth, east};
     }
     return std::nullopt;

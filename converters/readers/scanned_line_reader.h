@@ -21,12 +21,9 @@ namespace talverin {
 using MaskedEventFields = MaskedFields<4>;
 static_assert(MaskedEventFields::kLoad <= TextReader::kLoadRoom, "the windows' loads stay there");
 
-// Reads a coordinate from a line's fields (MaskedFields or CharacterFields): a number whose value
-// fits single precision. False when no number begins here or the number overflows, which makes
-// the line pass over.
-template <class Fields>
-TALVERIN_INLINE bool scanCoordinate(Fields& fields, float& value) {
-    const ScannedFloat number = fields.scanNumber();
+// A coordinate, from a line's fields' scanNumber: a number whose value fits single precision.
+// False when no number begins there or the number is too large, which makes the line pass over.
+inline bool isCoordinate(const ScannedFloat& number, float& value) {
     value = number.value;
     return number.status == NumberStatus::Value;
 }

@@ -27,9 +27,9 @@ TALVERIN_INLINE std::optional<NueLocation> scanSpaLine(Fields& line) {
     float east = 0.0f;
     float depth = 0.0f;
     constexpr int kWordsBeforeNumbers = 2; // event, time
-    if (line.skipWords(kWordsBeforeNumbers) && line.skipNumber() && scanCoordinate(line, north) &&
-        scanCoordinate(line, east) && scanCoordinate(line, depth) &&
-        skipNumbers(line, kNumbersAfterDepth)) {
+    if (line.skipWords(kWordsBeforeNumbers) && line.skipNumber() &&
+        isCoordinate(line.scanNumber(), north) && isCoordinate(line.scanNumber(), east) &&
+        isCoordinate(line.scanNumber(), depth) && skipNumbers(line, kNumbersAfterDepth)) {
         return NueLocation{north, -depth, east};
     }
     return std::nullopt;
