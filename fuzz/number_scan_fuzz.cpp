@@ -80,7 +80,7 @@ bool checkNumberAt(const ScannedText& scannedText, std::size_t& at) {
     }
 
     if (length == 0) {
-        FUZZ_CHECK(number.status == NumberStatus::NotANumber);
+        FUZZ_CHECK(number.status == NumberStatus::NoNumber);
         FUZZ_CHECK(!skippedNumber);
         FUZZ_CHECK(consumed(scanned, rest) == blank && consumed(skipped, rest) == blank);
         return false;

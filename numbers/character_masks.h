@@ -74,11 +74,7 @@ struct CharacterMasks {
 // builtin then spares the comparison and move that std::countr_zero spends on it at each search.
 template <std::unsigned_integral Mask>
 inline unsigned firstSet(Mask bits) {
-#if defined(__GNUC__)
     return static_cast<unsigned>(__builtin_ctzll(bits));
-#else
-    return static_cast<unsigned>(std::countr_zero(bits));
-#endif
 }
 
 // The mask of the first `length` places (all sixteen when `length` is larger), clamped without a
@@ -106,21 +102,14 @@ inline CharacterMasks maskCharactersOneByOne(const char* text, std::size_t lengt
 // the characters past `length` get no bit. Sixteen bytes from `text` must be loadable.
 inline CharacterMasks maskCharacters(const char* text, std::size_t length) {
 #ifdef TALVERIN_SSE2
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
-    auto equal = [&](char c) { return _mm_cmpeq_epi8(block, _mm_set1_epi8(c)); };
-    // Adding (0x80 - first) moves the range [first, first + count) to the lowest signed values,
-    // which one signed comparison then picks out.
-    auto inRange = [&](int first, int count) {
-        const __m128i moved = _mm_add_epi8(block, _mm_set1_epi8(static_cast<char>(0x80 - first)));
-        return _mm_cmplt_epi8(moved, _mm_set1_epi8(static_cast<char>(0x80 + count)));
-    };
-    auto bits = [](__m128i flags) { return static_cast<std::uint32_t>(_mm_movemask_epi8(flags)); };
+    const SixteenBytes block(text);
     const std::uint32_t inText = firstPlaces(length);
     CharacterMasks masks;
-    masks.blanks =
-        bits(_mm_or_si128(equal(kBlank), inRange(kFirstControlSpace, kControlSpaces))) & inText;
-    masks.digits = bits(inRange('0', 10)) & inText;
-    masks.points = bits(equal('.')) & inText;
+    masks.blanks = bitsOf(_mm_or_si128(block.equalTo(kBlank),
+                                       block.within(kFirstControlSpace, kControlSpaces))) &
+                   inText;
+    masks.digits = bitsOf(block.within('0', 10)) & inText;
+    masks.points = bitsOf(block.equalTo('.')) & inText;
     return masks;
 #else
     return maskCharactersOneByOne(text, length);
@@ -132,9 +121,7 @@ inline CharacterMasks maskCharacters(const char* text, std::size_t length) {
 inline std::uint32_t maskOf(char c, const char* text, std::size_t length) {
     const std::uint32_t inText = firstPlaces(length);
 #ifdef TALVERIN_SSE2
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
-    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(c)))) &
-           inText;
+    return bitsOf(SixteenBytes(text).equalTo(c)) & inText;
 #else
     std::uint32_t places = 0;
     for (unsigned i = 0; i < kMaskedCharacters; ++i) {

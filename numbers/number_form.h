@@ -11,6 +11,7 @@
 #include "numbers/character_masks.h"
 #include "numbers/decimal_to_single.h"
 #include "numbers/inlining.h"
+#include "numbers/powers_of_ten.h"
 
 #include <array>
 #include <bit>
@@ -155,9 +156,6 @@ inline std::uint64_t withoutPlace(std::uint64_t values, unsigned cut) {
     return ((values << 8) & kFirstBytes[cut]) | (values & ~kFirstBytes[cut]);
 }
 
-inline constexpr std::uint32_t kPowersOfTenToEight[] = {1,      10,      100,      1000,     10000,
-                                                        100000, 1000000, 10000000, 100000000};
-
 // The whole number of the digits among `length` digits and at most one point at `run`, digit by
 // digit (modulo 2^64).
 std::uint64_t wholeOfManyDigits(const char* run, std::size_t length);
@@ -189,7 +187,7 @@ TALVERIN_INLINE WholeOfDigits wholeOfDigits(const char* text, const NumberForm<P
         const unsigned lastCut = point && pointAt >= 8 ? pointAt - 8 + overlap + 1 : 0;
         const unsigned lastDigits = length - 8 - (lastCut != 0 ? 1 : 0);
         return {std::uint64_t{eightDigitsValue(withoutPlace(first, firstCut))} *
-                    kPowersOfTenToEight[lastDigits] +
+                    tenTo(static_cast<int>(lastDigits)) +
                 eightDigitsValue(withoutPlace(last, lastCut))};
     }
     return {wholeOfManyDigits(run, length),

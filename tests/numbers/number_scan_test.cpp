@@ -54,21 +54,21 @@ TEST(NumberScan, FormsThatAreAndAreNotNumbers) {
         {" \t\v\f\r\n7", NumberStatus::Value, 7},
         {"1e39", NumberStatus::Overflow, 4},
         {"-1e39", NumberStatus::Overflow, 5},
-        {"", NumberStatus::NotANumber, 0},
-        {"   ", NumberStatus::NotANumber, 3},
-        {".", NumberStatus::NotANumber, 0},
-        {"-", NumberStatus::NotANumber, 0},
-        {"+-1", NumberStatus::NotANumber, 0},
-        {"-.e1", NumberStatus::NotANumber, 0},
-        {"e5", NumberStatus::NotANumber, 0},
-        {"inf", NumberStatus::NotANumber, 0},
-        {"-infinity", NumberStatus::NotANumber, 0},
-        {"nan", NumberStatus::NotANumber, 0},
-        {"abc", NumberStatus::NotANumber, 0},
+        {"", NumberStatus::NoNumber, 0},
+        {"   ", NumberStatus::NoNumber, 3},
+        {".", NumberStatus::NoNumber, 0},
+        {"-", NumberStatus::NoNumber, 0},
+        {"+-1", NumberStatus::NoNumber, 0},
+        {"-.e1", NumberStatus::NoNumber, 0},
+        {"e5", NumberStatus::NoNumber, 0},
+        {"inf", NumberStatus::NoNumber, 0},
+        {"-infinity", NumberStatus::NoNumber, 0},
+        {"nan", NumberStatus::NoNumber, 0},
+        {"abc", NumberStatus::NoNumber, 0},
         {std::string("\0"
                      "1",
                      2),
-         NumberStatus::NotANumber, 0},
+         NumberStatus::NoNumber, 0},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE("text: \"" + testCase.text + "\"");
@@ -85,13 +85,13 @@ TEST(NumberScan, FormsThatAreAndAreNotNumbers) {
         EXPECT_EQ(scanFloat(after).status, testCase.status);
         expectRest(after);
         StringSource skipped(testCase.text);
-        EXPECT_EQ(skipFloat(skipped), testCase.status != NumberStatus::NotANumber);
+        EXPECT_EQ(skipFloat(skipped), testCase.status != NumberStatus::NoNumber);
         expectRest(skipped);
         MaskedFields<4> window(inBuffer.source());
         EXPECT_EQ(window.scanNumber().status, testCase.status) << "in a window";
         expectRest(window.source());
         MaskedFields<4> windowSkipped(inBuffer.source());
-        EXPECT_EQ(windowSkipped.skipNumber(), testCase.status != NumberStatus::NotANumber);
+        EXPECT_EQ(windowSkipped.skipNumber(), testCase.status != NumberStatus::NoNumber);
         expectRest(windowSkipped.source());
     }
 }
