@@ -116,6 +116,28 @@ inline CharacterMasks maskCharacters(const char* text, std::size_t length) {
 #endif
 }
 
+// The signs and exponent marks among sixteen characters at `text`, all loadable, as bit masks.
+struct SignAndMarkMasks {
+    std::uint32_t signs = 0; // '+' and '-'
+    std::uint32_t marks = 0; // 'e' and 'E'
+};
+
+inline SignAndMarkMasks maskSignsAndMarks(const char* text) {
+    SignAndMarkMasks masks;
+#ifdef TALVERIN_SSE2
+    const SixteenBytes block(text);
+    masks.signs = bitsOf(_mm_or_si128(block.equalTo(kPlus), block.equalTo(kMinus)));
+    masks.marks = bitsOf(_mm_or_si128(block.equalTo('e'), block.equalTo('E')));
+#else
+    for (unsigned i = 0; i < kMaskedCharacters; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        masks.signs |= isSign(c) ? std::uint32_t{1} << i : 0;
+        masks.marks |= isExponentMark(c) ? std::uint32_t{1} << i : 0;
+    }
+#endif
+    return masks;
+}
+
 // The places of `c` among the first `length` characters at `text` (at most sixteen of them).
 // Sixteen bytes from `text` must be loadable.
 inline std::uint32_t maskOf(char c, const char* text, std::size_t length) {

@@ -66,6 +66,23 @@ public:
         return fieldThrough<&MaskedFields::numberInWindow>(
             [](StringSource& text) { return scanFloat(text); });
     }
+    // `count` numbers, of which only the form is checked: at once where the window holds them
+    // all and each is a word of its own (numbersInWindow), else one by one. The window first
+    // moves to the current place, unless it begins there or the line ends in it.
+    bool skipNumbers(int count) {
+        if (window_.here != 0 && window_.renewFrom < kLimit) {
+            window_ = newWindowAt(position(), end_);
+        }
+        if (numbersInWindow(count)) {
+            return true;
+        }
+        for (int i = 0; i < count; ++i) {
+            if (!skipNumber()) {
+                return false;
+            }
+        }
+        return true;
+    }
     // Whether a word follows, for a line's last field: its end is not looked for where it begins
     // in the window, and the place afterwards is left unspecified.
     bool wordFollows() {
@@ -222,6 +239,61 @@ private:
             return false;
         }
         moveTo(end);
+        return true;
+    }
+
+    // `count` words from the current place that are each one number, checked all at once from
+    // the masks of the words' places: read as that many numberFormInWindow would read them. A
+    // word is one number when its characters are digits, points, signs and exponent marks and
+    // (1) its first digit comes before any mark, (2) it has at most one point, before any mark,
+    // (3) a sign stands only first or right after the mark, (4) the mark is followed by digits,
+    // a sign first allowed, and nothing else. Each rule is a few operations on the masks: adding
+    // a bit at the start of a run of places carries through the run and lands after it. False,
+    // with nothing read, where the words do not all end in the window or any rule fails: they
+    // are then read one by one, which tells every other case.
+    bool numbersInWindow(int count) {
+        const unsigned at = window_.here;
+        const std::uint64_t stops = from(window_.stops, at);
+        std::uint64_t wordEnds = stops & ~stops << 1;
+        for (int i = 1; i < count; ++i) {
+            wordEnds &= wordEnds - 1;
+        }
+        const unsigned length = firstSet(wordEnds | std::uint64_t{1} << kLimit);
+        if (at + length >= kLimit) {
+            return false;
+        }
+        const std::uint64_t words = ~from(window_.stops, at) & ((std::uint64_t{1} << length) - 1);
+        const std::uint64_t digits = from(window_.digits, at) & words;
+        const std::uint64_t points = from(window_.points, at) & words;
+        std::uint64_t signs = 0;
+        std::uint64_t marks = 0;
+        for (unsigned block = 0; block * kMaskedCharacters < length; ++block) {
+            const SignAndMarkMasks more =
+                maskSignsAndMarks(window_.start + at + block * kMaskedCharacters);
+            signs |= std::uint64_t{more.signs} << (block * kMaskedCharacters);
+            marks |= std::uint64_t{more.marks} << (block * kMaskedCharacters);
+        }
+        signs &= words;
+        marks &= words;
+        const std::uint64_t starts = words & ~(words << 1);
+        const std::uint64_t nonDigits = words & ~digits;
+        const std::uint64_t leading = nonDigits + (starts & nonDigits); // lands on the first digit
+        const std::uint64_t beforeDigits = (nonDigits ^ leading) & nonDigits;
+        const std::uint64_t afterPoint = (words ^ (words + ((points << 1) & words))) & words;
+        const std::uint64_t afterMark = marks << 1;
+        const std::uint64_t exponent = (words ^ (words + (afterMark & words))) & words;
+        const bool isOneNumberEach = (words & ~(digits | points | signs | marks)) == 0 &&
+                                     (leading & ~nonDigits & ~digits) == 0 &&
+                                     (beforeDigits & marks) == 0 &&          // (1)
+                                     (afterPoint & points) == 0 &&           // (2)
+                                     (signs & ~(starts | afterMark)) == 0 && // (3)
+                                     (afterMark & ~(digits | signs)) == 0 && // (4)
+                                     (((signs & afterMark) << 1) & ~digits) == 0 &&
+                                     (exponent & (points | marks | (signs & ~afterMark))) == 0;
+        if (!isOneNumberEach) {
+            return false;
+        }
+        moveTo(at + length);
         return true;
     }
 

@@ -164,6 +164,14 @@ public:
     bool wordFollows() { return skipWord(); }
     bool skipWholeNumber() { return talverin::skipWholeNumber(source_); }
     bool skipNumber() { return skipFloat(source_); }
+    bool skipNumbers(int count) {
+        for (int i = 0; i < count; ++i) {
+            if (!skipNumber()) {
+                return false;
+            }
+        }
+        return true;
+    }
     ScannedFloat scanNumber() { return scanFloat(source_); }
 
 private:

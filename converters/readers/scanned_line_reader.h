@@ -28,17 +28,6 @@ inline bool isCoordinate(const ScannedFloat& number, float& value) {
     return number.status == NumberStatus::Value;
 }
 
-// Skips `count` numbers whose values are not used, checking only their form.
-template <class Fields>
-inline bool skipNumbers(Fields& fields, int count) {
-    for (int i = 0; i < count; ++i) {
-        if (!fields.skipNumber()) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // Reads the lines that the buffer holds whole, from here on, into `batch` from `count` on, up to
 // its end; gives the new count. An empty line is never an event line: runs of them are passed
 // over at once.

@@ -29,7 +29,7 @@ TALVERIN_INLINE std::optional<NueLocation> scanSpaLine(Fields& line) {
     constexpr int kWordsBeforeNumbers = 2; // event, time
     if (line.skipWords(kWordsBeforeNumbers) && line.skipNumber() &&
         isCoordinate(line.scanNumber(), north) && isCoordinate(line.scanNumber(), east) &&
-        isCoordinate(line.scanNumber(), depth) && skipNumbers(line, kNumbersAfterDepth)) {
+        isCoordinate(line.scanNumber(), depth) && line.skipNumbers(kNumbersAfterDepth)) {
         return NueLocation{north, -depth, east};
     }
     return std::nullopt;

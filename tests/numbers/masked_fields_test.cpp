@@ -18,14 +18,25 @@ using test_support::OneByOneSource;
 using test_support::TextInBuffer;
 
 // A line's last field, LastWord, ends the reading: wordFollows leaves the place unspecified.
-enum class Field { Word, Float, WholeNumber, Value, ThreeWords, LastWord };
+enum class Field { Word, Float, WholeNumber, Value, ThreeWords, LastWord, FourFloats };
 
 constexpr int kThreeWords = 3;
+constexpr int kFourFloats = 4;
 
 // The reference for skipWords: word after word.
 bool skipWordsOneByOne(OneByOneSource& source, int count) {
     for (int i = 0; i < count; ++i) {
         if (!skipWord(source)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The reference for skipNumbers: number after number.
+bool skipFloatsOneByOne(OneByOneSource& source, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (!skipFloat(source)) {
             return false;
         }
     }
@@ -48,6 +59,9 @@ void expectSameField(Line& masked, OneByOneSource& reference, Field field) {
         break;
     case Field::ThreeWords:
         ASSERT_EQ(masked.skipWords(kThreeWords), skipWordsOneByOne(reference, kThreeWords));
+        break;
+    case Field::FourFloats:
+        ASSERT_EQ(masked.skipNumbers(kFourFloats), skipFloatsOneByOne(reference, kFourFloats));
         break;
     case Field::LastWord:
         ASSERT_EQ(masked.wordFollows(), skipWord(reference));
@@ -126,6 +140,25 @@ TEST(MaskedFields, ReadsFieldsAtTheWindowsEdgesAsCharacterByCharacter) {
         {"  a b", {ThreeWords, Word}},
         {"17.5x y z w", {WholeNumber, ThreeWords, Word}},
         {std::string(62, ' ') + "ab c d", {ThreeWords}},
+        // Four numbers at once: each a word of its own in every form, and the forms that are not
+        // one number a word (a second point, a sign inside, a mark without digits, no digit).
+        {"1 -2.5 +.5e-3 7E+08 x", {FourFloats, Word}},
+        {"5. .5 0e0 12345678901234567890 9", {FourFloats, Float}},
+        {" 1e5 2e+5 3E-05 4.e1 5", {FourFloats, Float}},
+        {"1.2.3 4 5 6 7", {FourFloats, Float}},
+        {"1 2-3 4 5 6", {FourFloats, Float}},
+        {"1 2 3e 4 5", {FourFloats, Float, Word}},
+        {"1 2 3e+ 4 5", {FourFloats, Float, Word}},
+        {"1 . 3 4 5", {FourFloats, Float}},
+        {"1 +e5 3 4 5", {FourFloats, Float}},
+        {"1 .e5 3 4 5", {FourFloats, Float}},
+        {"1 2 3e5.5 4 5", {FourFloats, Float}},
+        {"1 2 3e5e5 4 5", {FourFloats, Float}},
+        {"1 2 3e-+5 4 5", {FourFloats, Float}},
+        {"1 -- 3 4 5", {FourFloats, Float}},
+        {"1 2 3 4x 5", {FourFloats, Word}},
+        {"1 2 3", {FourFloats}},
+        {std::string(40, ' ') + "1 2 3 4444444444444444444 5", {FourFloats, Float}},
         // A last word that begins before the top place, at it, past the text's end.
         {std::string(61, ' ') + "ab", {LastWord}},
         {std::string(63, ' ') + "a", {LastWord}},
@@ -185,7 +218,7 @@ TEST(MaskedFields, ReadsRandomLinesAsCharacterByCharacter) {
         }
         std::vector<Field> fields(random() % 20);
         for (auto& field : fields) {
-            field = static_cast<Field>(random() % 6);
+            field = static_cast<Field>(random() % 7);
         }
         expectSameFields<4>(text, fields);
         expectSameFields<2>(text, fields);
