@@ -13,10 +13,10 @@
 //   - no scanner steps past the end of the text.
 // Each check runs on the text alone, character by character, and on a copy of it that lies in a
 // larger buffer, as a line lies in the reader's block, both character by character and through a
-// window over its masks (masked_line.h), which must give the same.
+// window over its masks (masked_fields.h), which must give the same.
 #include "fuzz/support/fuzz_support.h"
 #include "numbers/char_source.h"
-#include "numbers/masked_line.h"
+#include "numbers/masked_fields.h"
 #include "numbers/number_scan.h"
 
 #include <cerrno>
@@ -41,7 +41,7 @@ struct ScannedText {
     }
 };
 
-using Window = MaskedLine<4>;
+using Window = MaskedFields<4>;
 
 // How far a source over `text` has got.
 std::size_t consumed(const StringSource& source, std::string_view text) {
@@ -70,17 +70,17 @@ bool checkNumberAt(const ScannedText& scannedText, std::size_t& at) {
     const bool skippedNumber = skipFloat(skipped);
     if (scannedText.windowed) {
         Window window(scannedText.sourceFrom(at));
-        const ScannedFloat windowNumber = scanFloat(window);
+        const ScannedFloat windowNumber = window.scanNumber();
         FUZZ_CHECK(windowNumber.status == number.status);
         FUZZ_CHECK(std::memcmp(&windowNumber.value, &number.value, sizeof number.value) == 0);
         FUZZ_CHECK(consumed(window.source(), rest) == consumed(scanned, rest));
         Window windowSkipped(scannedText.sourceFrom(at));
-        FUZZ_CHECK(skipFloat(windowSkipped) == skippedNumber);
+        FUZZ_CHECK(windowSkipped.skipNumber() == skippedNumber);
         FUZZ_CHECK(consumed(windowSkipped.source(), rest) == consumed(skipped, rest));
     }
 
     if (length == 0) {
-        FUZZ_CHECK(number.status == NumberStatus::NotANumber);
+        FUZZ_CHECK(number.status == NumberStatus::NoNumber);
         FUZZ_CHECK(!skippedNumber);
         FUZZ_CHECK(consumed(scanned, rest) == blank && consumed(skipped, rest) == blank);
         return false;
@@ -117,7 +117,7 @@ bool checkWholeNumberAt(const ScannedText& scannedText, std::size_t& at) {
     const bool found = skipWholeNumber(source);
     if (scannedText.windowed) {
         Window window(scannedText.sourceFrom(at));
-        FUZZ_CHECK(skipWholeNumber(window) == found);
+        FUZZ_CHECK(window.skipWholeNumber() == found);
         FUZZ_CHECK(consumed(window.source(), rest) == consumed(source, rest));
     }
     FUZZ_CHECK(found == (length > digitsStart));
@@ -137,7 +137,7 @@ bool checkWordAt(const ScannedText& scannedText, std::size_t& at) {
     const bool found = skipWord(source);
     if (scannedText.windowed) {
         Window window(scannedText.sourceFrom(at));
-        FUZZ_CHECK(skipWord(window) == found);
+        FUZZ_CHECK(window.skipWord() == found);
         FUZZ_CHECK(consumed(window.source(), rest) == consumed(source, rest));
     }
     FUZZ_CHECK(found == (length > blank));

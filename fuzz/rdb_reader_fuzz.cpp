@@ -16,7 +16,8 @@ const ReaderUnderTest kRdb{
     .judgeLine =
         [](std::string_view line) {
             StringSource source(line);
-            return scanRdbLine(source);
+            CharacterFields<StringSource> fields(source);
+            return scanRdbLine(fields);
         },
     .readIndependently =
         [](std::string_view line) {

@@ -16,7 +16,8 @@ const ReaderUnderTest kSpa{
     .judgeLine =
         [](std::string_view line) {
             StringSource source(line);
-            return scanSpaLine(source);
+            CharacterFields<StringSource> fields(source);
+            return scanSpaLine(fields);
         },
     .readIndependently =
         [](std::string_view line) {

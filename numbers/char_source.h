@@ -17,7 +17,8 @@ inline constexpr int kEndOfText = -1;
 //   advance(count)         steps over `count` characters that peek has shown;
 //   atHand()               the characters from the current place on that the source holds in one
 //                          piece (the line may go on behind them);
-//   lineEndsAfterAtHand()  whether it does not.
+//   lineEndsAfterAtHand()  true when the line ends right after atHand()'s characters, false when
+//                          it may go on behind them.
 // peek need not be const: a stream may have to read on to look ahead.
 template <class Source>
 concept CharacterSource = requires(Source source, const Source& held, std::size_t count) {

@@ -11,6 +11,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace talverin {
 
@@ -36,6 +37,31 @@ constexpr bool isExponentMark(int c) {
 
 inline constexpr std::size_t kMaskedCharacters = 16;
 
+// Eight bytes as one 64-bit word, the first in the lowest byte on every machine.
+inline std::uint64_t loadEight(const void* at) {
+    std::uint64_t word = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&word, at, sizeof word);
+    } else {
+        const auto* bytes = static_cast<const unsigned char*>(at);
+        for (unsigned i = 0; i < sizeof word; ++i) {
+            word |= std::uint64_t{bytes[i]} << (8 * i);
+        }
+    }
+    return word;
+}
+
+// Stores the low sixteen bits of `bits` as two bytes, the lower first on every machine.
+inline void storeTwoBytes(unsigned char* at, std::uint32_t bits) {
+    if constexpr (std::endian::native == std::endian::little) {
+        const auto two = static_cast<std::uint16_t>(bits);
+        std::memcpy(at, &two, sizeof two);
+    } else {
+        at[0] = static_cast<unsigned char>(bits);
+        at[1] = static_cast<unsigned char>(bits >> 8);
+    }
+}
+
 // The characters past the text's end have no bit.
 struct CharacterMasks {
     std::uint32_t blanks = 0; // white space
@@ -48,11 +74,7 @@ struct CharacterMasks {
 // builtin then spares the comparison and move that std::countr_zero spends on it at each search.
 template <std::unsigned_integral Mask>
 inline unsigned firstSet(Mask bits) {
-#if defined(__GNUC__)
     return static_cast<unsigned>(__builtin_ctzll(bits));
-#else
-    return static_cast<unsigned>(std::countr_zero(bits));
-#endif
 }
 
 // The mask of the first `length` places (all sixteen when `length` is larger), clamped without a
@@ -80,25 +102,40 @@ inline CharacterMasks maskCharactersOneByOne(const char* text, std::size_t lengt
 // the characters past `length` get no bit. Sixteen bytes from `text` must be loadable.
 inline CharacterMasks maskCharacters(const char* text, std::size_t length) {
 #ifdef TALVERIN_SSE2
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
-    auto equal = [&](char c) { return _mm_cmpeq_epi8(block, _mm_set1_epi8(c)); };
-    // Adding (0x80 - first) moves the range [first, first + count) to the lowest signed values,
-    // which one signed comparison then picks out.
-    auto inRange = [&](int first, int count) {
-        const __m128i moved = _mm_add_epi8(block, _mm_set1_epi8(static_cast<char>(0x80 - first)));
-        return _mm_cmplt_epi8(moved, _mm_set1_epi8(static_cast<char>(0x80 + count)));
-    };
-    auto bits = [](__m128i flags) { return static_cast<std::uint32_t>(_mm_movemask_epi8(flags)); };
+    const SixteenBytes block(text);
     const std::uint32_t inText = firstPlaces(length);
     CharacterMasks masks;
-    masks.blanks =
-        bits(_mm_or_si128(equal(kBlank), inRange(kFirstControlSpace, kControlSpaces))) & inText;
-    masks.digits = bits(inRange('0', 10)) & inText;
-    masks.points = bits(equal('.')) & inText;
+    masks.blanks = bitsOf(_mm_or_si128(block.equalTo(kBlank),
+                                       block.within(kFirstControlSpace, kControlSpaces))) &
+                   inText;
+    masks.digits = bitsOf(block.within('0', 10)) & inText;
+    masks.points = bitsOf(block.equalTo('.')) & inText;
     return masks;
 #else
     return maskCharactersOneByOne(text, length);
 #endif
+}
+
+// The signs and exponent marks among sixteen characters at `text`, all loadable, as bit masks.
+struct SignAndMarkMasks {
+    std::uint32_t signs = 0; // '+' and '-'
+    std::uint32_t marks = 0; // 'e' and 'E'
+};
+
+inline SignAndMarkMasks maskSignsAndMarks(const char* text) {
+    SignAndMarkMasks masks;
+#ifdef TALVERIN_SSE2
+    const SixteenBytes block(text);
+    masks.signs = bitsOf(_mm_or_si128(block.equalTo(kPlus), block.equalTo(kMinus)));
+    masks.marks = bitsOf(_mm_or_si128(block.equalTo('e'), block.equalTo('E')));
+#else
+    for (unsigned i = 0; i < kMaskedCharacters; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        masks.signs |= isSign(c) ? std::uint32_t{1} << i : 0;
+        masks.marks |= isExponentMark(c) ? std::uint32_t{1} << i : 0;
+    }
+#endif
+    return masks;
 }
 
 // The places of `c` among the first `length` characters at `text` (at most sixteen of them).
@@ -106,9 +143,7 @@ inline CharacterMasks maskCharacters(const char* text, std::size_t length) {
 inline std::uint32_t maskOf(char c, const char* text, std::size_t length) {
     const std::uint32_t inText = firstPlaces(length);
 #ifdef TALVERIN_SSE2
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
-    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(c)))) &
-           inText;
+    return bitsOf(SixteenBytes(text).equalTo(c)) & inText;
 #else
     std::uint32_t places = 0;
     for (unsigned i = 0; i < kMaskedCharacters; ++i) {

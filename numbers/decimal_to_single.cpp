@@ -18,7 +18,7 @@ ScannedFloat roundTextExactly(const char* first, const char* last, bool negative
     float value = 0.0f;
     const auto [stop, error] = std::from_chars(first, last, value, std::chars_format::general);
     if (error != std::errc{} || stop != last) {
-        return {};
+        return {NumberStatus::OutOfRange, 0.0f};
     }
     return {NumberStatus::Value, negative ? -value : value};
 }

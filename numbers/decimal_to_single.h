@@ -12,13 +12,14 @@
 namespace talverin {
 
 enum class NumberStatus {
-    NotANumber, // the text at hand does not begin with a number
+    NoNumber,   // no number begins at the text at hand
     Value,      // a number, rounded to single precision
     Overflow,   // a number too large for single precision
+    OutOfRange, // from roundTextExactly: too large, or rounding to zero; the text does not tell
 };
 
 struct ScannedFloat {
-    NumberStatus status = NumberStatus::NotANumber;
+    NumberStatus status = NumberStatus::NoNumber;
     float value = 0.0f;
 };
 
@@ -55,8 +56,11 @@ inline constexpr std::uint64_t kExactDoubleWholeLimit = std::uint64_t{1} << 53;
 
 // (-1 if negative) * whole * 10^exponent rounded through double precision, where that is exact;
 // false, leaving `value` alone, when it cannot tell. A whole below 2^53 times a power of ten up to
-// 10^22 rounds correctly to double, and that to single correctly unless the double lies halfway
-// between two floats, which, like overflow and underflow, is left to the exact conversion.
+// 10^22 is rounded once, correctly, to double. Rounding that double to single is rounding twice,
+// which is correct unless the double lies exactly halfway between two floats: the first rounding
+// may have moved a value just above or below the halfway point onto it, and the second then goes
+// to the even neighbour, which may be the wrong side (double rounding). That case, like overflow
+// and underflow, is left to the exact conversion.
 inline bool roundThroughDouble(std::uint64_t whole, std::int64_t exponent, bool negative,
                                float& value) {
     if (whole >= kExactDoubleWholeLimit || exponent < -kExactDoublePowerCount ||
@@ -105,7 +109,7 @@ inline ScannedFloat roundDecimal(std::uint64_t whole, bool wholeExact, std::int6
 }
 
 // The value of the text from `first` to `last`, a number's digits, point and exponent part without
-// its sign, by the standard library's exact conversion. NotANumber when the value lies outside
+// its sign, by the standard library's exact conversion. OutOfRange when the value lies outside
 // single precision's range, too large or rounding to zero, which the text alone does not tell.
 ScannedFloat roundTextExactly(const char* first, const char* last, bool negative);
 

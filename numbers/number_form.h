@@ -1,5 +1,5 @@
-// The form of a number and the value of its digits, for both readings of a line: the window over
-// its masks (masked_line.h) and the character by character reading (number_scan.h).
+// The form of a number and the value of its digits, for both tiers of reading a line: the fast
+// tier, over its masks (masked_fields.h), and the character tier (number_scan.h).
 //
 // A number is an optional sign, digits with an optional decimal point (at least one digit), and an
 // optional exponent part: e or E, an optional sign, digits (an e not followed by a digit is not
@@ -11,6 +11,7 @@
 #include "numbers/character_masks.h"
 #include "numbers/decimal_to_single.h"
 #include "numbers/inlining.h"
+#include "numbers/powers_of_ten.h"
 
 #include <array>
 #include <bit>
@@ -31,37 +32,39 @@ struct NumberForm {
     Place wholeDigits = 0;    // before the point
     Place fractionStart = 0;  // after the point, if any
     Place fractionDigits = 0; // after the point
-    Place end = 0;            // after the last digit: an exponent part may follow
-    Place exponentEnd = 0;    // after the exponent part, or `end` when there is none
+    Place significandEnd = 0; // after the last digit: an exponent part may follow
+    Place end = 0;            // the number's end: after the exponent part, if any
     bool hasDigits() const { return wholeDigits + fractionDigits > 0; }
 };
 
 // Measures a number from place `start` in `text`, which tells what its places hold: signAt and
-// pointAt (1 or 0), exponentMarkAt, and digitsFrom (the length of a run of digits). A second
-// point ends the number: "1.2.3" is 1.2 and ".3". False when the number may go on past
-// Text::kLimit. Without digits there is no number, whatever follows.
+// pointAt (1 or 0), exponentMarkAt, and digitRun (the length of a run of digits). A second point
+// ends the number: "1.2.3" is 1.2 and ".3". Without digits there is no number, whatever follows;
+// an e not followed by digits is no exponent part. False when the number may go on past
+// Text::kLimit, where the text's classes are not known.
 template <class Text, class Place>
 inline bool measureNumber(Text& text, Place start, NumberForm<Place>& number) {
     number.start = start;
     number.digitsStart = start + text.signAt(start);
-    number.wholeDigits = text.digitsFrom(number.digitsStart, DigitRun::Whole);
+    number.wholeDigits = text.digitRun(number.digitsStart, DigitRun::Whole);
     const Place wholeEnd = number.digitsStart + number.wholeDigits;
     number.fractionStart = wholeEnd + text.pointAt(wholeEnd);
-    number.fractionDigits = text.digitsFrom(number.fractionStart, DigitRun::Fraction);
-    number.end = number.fractionStart + number.fractionDigits;
-    number.exponentEnd = number.end;
-    if (number.end >= Text::kLimit) {
+    number.fractionDigits = text.digitRun(number.fractionStart, DigitRun::Fraction);
+    number.significandEnd = number.fractionStart + number.fractionDigits;
+    number.end = number.significandEnd;
+    if (number.significandEnd >= Text::kLimit) {
         return false;
     }
-    if (!text.exponentMarkAt(number.end)) {
+    if (!number.hasDigits() || !text.exponentMarkAt(number.significandEnd)) {
         return true;
     }
-    const Place exponentDigitsStart = number.end + 1 + text.signAt(number.end + 1);
-    const Place exponentDigits = text.digitsFrom(exponentDigitsStart, DigitRun::Exponent);
+    const Place exponentDigitsStart =
+        number.significandEnd + 1 + text.signAt(number.significandEnd + 1);
+    const Place exponentDigits = text.digitRun(exponentDigitsStart, DigitRun::Exponent);
     if (exponentDigitsStart + exponentDigits >= Text::kLimit) {
         return false;
     }
-    number.exponentEnd = exponentDigits > 0 ? exponentDigitsStart + exponentDigits : number.end;
+    number.end = exponentDigits > 0 ? exponentDigitsStart + exponentDigits : number.significandEnd;
     return true;
 }
 
@@ -79,13 +82,13 @@ constexpr std::int64_t withExponentDigit(std::int64_t value, int digit) {
 template <CharacterSource Source, class Sink>
 class CharacterText {
 public:
-    static constexpr std::size_t kLimit = SIZE_MAX;
+    static constexpr std::size_t kLimit = SIZE_MAX; // a source's characters are all known
     CharacterText(Source& source, Sink& sink) : source_(source), sink_(sink) {}
 
     unsigned signAt(std::size_t at) { return isSign(peekAt(at)) ? 1 : 0; }
     unsigned pointAt(std::size_t at) { return peekAt(at) == '.' ? 1 : 0; }
-    bool exponentMarkAt(std::size_t at) { return consumed_ > 0 && isExponentMark(peekAt(at)); }
-    std::size_t digitsFrom(std::size_t at, DigitRun run) {
+    bool exponentMarkAt(std::size_t at) { return isExponentMark(peekAt(at)); }
+    std::size_t digitRun(std::size_t at, DigitRun run) {
         if (!isDigit(peekAt(at))) {
             return 0;
         }
@@ -114,19 +117,6 @@ private:
     Sink& sink_;
     std::size_t consumed_ = 0;
 };
-
-// Eight characters as one 64-bit word, the first in the lowest byte on every machine.
-inline std::uint64_t loadEight(const char* at) {
-    std::uint64_t word = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(&word, at, sizeof word);
-    } else {
-        for (unsigned i = 0; i < sizeof word; ++i) {
-            word |= std::uint64_t{static_cast<unsigned char>(at[i])} << (8 * i);
-        }
-    }
-    return word;
-}
 
 inline constexpr std::uint64_t kOnes = 0x0101010101010101;
 // The masks of the first 0 to 8 bytes of a word: a look-up, for a count that is data.
@@ -166,9 +156,6 @@ inline std::uint64_t withoutPlace(std::uint64_t values, unsigned cut) {
     return ((values << 8) & kFirstBytes[cut]) | (values & ~kFirstBytes[cut]);
 }
 
-inline constexpr std::uint32_t kPowersOfTenToEight[] = {1,      10,      100,      1000,     10000,
-                                                        100000, 1000000, 10000000, 100000000};
-
 // The whole number of the digits among `length` digits and at most one point at `run`, digit by
 // digit (modulo 2^64).
 std::uint64_t wholeOfManyDigits(const char* run, std::size_t length);
@@ -185,7 +172,7 @@ struct WholeOfDigits {
 template <class Place>
 TALVERIN_INLINE WholeOfDigits wholeOfDigits(const char* text, const NumberForm<Place>& number) {
     const char* run = text + number.digitsStart;
-    const unsigned length = number.end - number.digitsStart; // digits and point
+    const unsigned length = number.significandEnd - number.digitsStart; // digits and point
     const bool point = number.fractionStart > number.digitsStart + number.wholeDigits;
     const unsigned pointAt = number.wholeDigits; // its place in the run, where there is one
     if (length <= sizeof(std::uint64_t)) {
@@ -200,7 +187,7 @@ TALVERIN_INLINE WholeOfDigits wholeOfDigits(const char* text, const NumberForm<P
         const unsigned lastCut = point && pointAt >= 8 ? pointAt - 8 + overlap + 1 : 0;
         const unsigned lastDigits = length - 8 - (lastCut != 0 ? 1 : 0);
         return {std::uint64_t{eightDigitsValue(withoutPlace(first, firstCut))} *
-                    kPowersOfTenToEight[lastDigits] +
+                    tenTo(static_cast<int>(lastDigits)) +
                 eightDigitsValue(withoutPlace(last, lastCut))};
     }
     return {wholeOfManyDigits(run, length),

@@ -1,5 +1,7 @@
 #include "numbers/number_format.h"
 
+#include "numbers/powers_of_ten.h"
+
 #include <array>
 #include <bit>
 #include <charconv>
@@ -16,19 +18,6 @@ constexpr int kDigits = 6;
 constexpr std::uint64_t kDigitsLow = 100000;   // 10^(kDigits-1)
 constexpr std::uint64_t kDigitsHigh = 1000000; // 10^kDigits
 
-// 10^0 to 10^19: every power of ten that 64 bits hold.
-constexpr int kLargestPowerOfTen = 19;
-constexpr auto kPowersOfTen = [] {
-    std::array<std::uint64_t, kLargestPowerOfTen + 1> powers{1};
-    for (std::size_t i = 1; i < powers.size(); ++i) {
-        powers[i] = powers[i - 1] * 10;
-    }
-    return powers;
-}();
-constexpr std::uint64_t tenTo(int power) {
-    return kPowersOfTen[static_cast<std::size_t>(power)];
-}
-
 // ---- Writing six digits
 
 // The digits of 000 to 999 as byte values 0 to 9, the first in the lowest byte: two look-ups
@@ -43,7 +32,7 @@ constexpr std::array<std::uint32_t, 1000> kThreeDigits = [] {
 
 // The six digits of a number from 100000 to 999999 as byte values 0 to 9, the first digit in the
 // lowest byte, two zero bytes above them.
-std::uint64_t digitValues(std::uint32_t digits) {
+std::uint64_t bytesOfSixDigits(std::uint32_t digits) {
     const std::uint32_t high = digits / 1000;
     const std::uint32_t low = digits - high * 1000;
     return kThreeDigits[high] | std::uint64_t{kThreeDigits[low]} << 24;
@@ -104,7 +93,7 @@ constexpr const Placement& placementFor(int exponent) {
 // it may write up to twelve places past `out`, which formatNumber's room covers. No branch:
 // which case a number is, is data. Inlined, so that the fast path makes no call.
 inline char* writeFixed(char* out, std::uint32_t digits, const Placement& place) {
-    const std::uint64_t values = digitValues(digits);
+    const std::uint64_t values = bytesOfSixDigits(digits);
     // The place of the last digit other than 0; the first digit never is 0, and "| 1" tells the
     // compiler so.
     const auto last = static_cast<unsigned>(63 - std::countl_zero(values | 1)) / 8;

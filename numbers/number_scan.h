@@ -1,6 +1,8 @@
-// The field scanners, character by character, on any CharacterSource (a StringSource, the
-// TextReader's current line): the generic reading of a line's fields, and the reference for the
-// window over a line's masks (masked_line.h). A NUL byte is an ordinary character.
+// The character tier: the field scanners on any CharacterSource (a StringSource, the TextReader's
+// current line), which look at a field one character at a time (a word's run, which needs no
+// more than its end, is searched sixteen characters at a time). They read any line, and are the
+// reference for the fast tier (masked_fields.h) and what it falls back on. A NUL byte is an
+// ordinary character.
 #pragma once
 
 #include "numbers/char_source.h"
@@ -66,7 +68,7 @@ bool consumeNumber(Source& source, Sink& sink) {
     if (!number.hasDigits()) {
         return false;
     }
-    text.moveTo(number.exponentEnd);
+    text.moveTo(number.end);
     return true;
 }
 
@@ -142,5 +144,38 @@ bool skipWord(Source& source) {
         }
     }
 }
+
+// A line's fields read from any character source, one character at a time, with the members
+// that the fast tier's MaskedFields has: a line scanner is written once for both tiers.
+template <CharacterSource Source>
+class CharacterFields {
+public:
+    explicit CharacterFields(Source& source) : source_(source) {}
+
+    bool skipWord() { return talverin::skipWord(source_); }
+    bool skipWords(int count) {
+        for (int i = 0; i < count; ++i) {
+            if (!skipWord()) {
+                return false;
+            }
+        }
+        return true;
+    }
+    bool wordFollows() { return skipWord(); }
+    bool skipWholeNumber() { return talverin::skipWholeNumber(source_); }
+    bool skipNumber() { return skipFloat(source_); }
+    bool skipNumbers(int count) {
+        for (int i = 0; i < count; ++i) {
+            if (!skipNumber()) {
+                return false;
+            }
+        }
+        return true;
+    }
+    ScannedFloat scanNumber() { return scanFloat(source_); }
+
+private:
+    Source& source_;
+};
 
 } // namespace talverin

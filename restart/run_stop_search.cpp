@@ -20,7 +20,7 @@ TALVERIN_FOR_AVX2 inline __m256i runStopsAt(const char* at, __m256i bias, __m256
     return _mm256_or_si256(controls, _mm256_cmpeq_epi8(bytes, marks));
 }
 
-TALVERIN_FOR_AVX2 inline std::uint64_t placesOf(__m256i low, __m256i high) {
+TALVERIN_FOR_AVX2 inline std::uint64_t bitsOfPair(__m256i low, __m256i high) {
     const auto lowBits = static_cast<unsigned>(_mm256_movemask_epi8(low));
     const auto highBits = static_cast<unsigned>(_mm256_movemask_epi8(high));
     return static_cast<std::uint64_t>(lowBits) | static_cast<std::uint64_t>(highBits) << 32;
@@ -49,8 +49,8 @@ TALVERIN_FOR_AVX2 const char* findRunStopAvx2(const char* from, const char* end,
         if (_mm256_testz_si256(any, any)) {
             continue;
         }
-        const std::uint64_t first = placesOf(a, b);
-        const std::uint64_t second = placesOf(c, d);
+        const std::uint64_t first = bitsOfPair(a, b);
+        const std::uint64_t second = bitsOfPair(c, d);
         const int at = first != 0 ? std::countr_zero(first) : 64 + std::countr_zero(second);
         const char* found = step + at;
         return found < end ? found : end; // past `end` lie bytes of no line

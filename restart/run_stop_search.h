@@ -11,9 +11,9 @@
 #include <cstddef>
 #include <cstdint>
 
-// GCC and Clang can build an AVX2 search beside the SSE2 one; which of the two runs is chosen once,
-// by what the processor offers.
-#if defined(TALVERIN_SSE2) && defined(__GNUC__)
+// An AVX2 search is built beside the SSE2 one; which of the two runs is chosen once, by what the
+// processor offers.
+#ifdef TALVERIN_SSE2
 #define TALVERIN_AVX2_SEARCH 1
 #endif
 
@@ -27,11 +27,10 @@ inline constexpr std::size_t kRunStopStride = 128;
 // so one range stands for them all and the others in it are only looked at once more.
 inline constexpr unsigned char kFirstStopControl = kNativeLineEnd == "\n" ? 0x0B : 0x0A;
 inline constexpr unsigned char kLastStopControl = 0x1F;
-// The vector searches add kStopControlBias to every byte, which moves VT to US to the lowest
-// signed byte values: those below kStopControlLimit.
-inline constexpr char kStopControlBias = static_cast<char>(0x80 - kFirstStopControl);
-inline constexpr char kStopControlLimit =
-    static_cast<char>(0x80 + (kLastStopControl - kFirstStopControl) + 1);
+// The vector searches compare that range as rangeBias and rangeLimit do (numbers/sse2.h).
+inline constexpr int kStopControls = kLastStopControl - kFirstStopControl + 1;
+inline constexpr char kStopControlBias = rangeBias(kFirstStopControl);
+inline constexpr char kStopControlLimit = rangeLimit(kStopControls);
 
 // True for a byte that may end a run of lines: a control character of the range above, or `mark`,
 // with which the line that ends the run may begin.
@@ -54,24 +53,19 @@ inline const char* findRunStopBytewise(const char* from, const char* end, char m
 inline const char* findRunStopSse2(const char* from, const char* end, char mark) {
     constexpr std::size_t kLoad = sizeof(__m128i);
     static_assert(kRunStopStride == 8 * kLoad, "eight loads a step, as written out below");
-    const __m128i bias = _mm_set1_epi8(kStopControlBias);
-    const __m128i limit = _mm_set1_epi8(kStopControlLimit);
-    const __m128i marks = _mm_set1_epi8(mark);
     auto stopsAt = [&](const char* at) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        const __m128i controls = _mm_cmplt_epi8(_mm_add_epi8(bytes, bias), limit);
-        return _mm_or_si128(controls, _mm_cmpeq_epi8(bytes, marks));
+        const SixteenBytes bytes(at);
+        return _mm_or_si128(bytes.within(kFirstStopControl, kStopControls), bytes.equalTo(mark));
     };
     auto places = [](const __m128i* flags) {
         std::uint64_t bits = 0;
         for (int i = 0; i < 4; ++i) {
-            const auto found = static_cast<unsigned>(_mm_movemask_epi8(flags[i]));
-            bits |= static_cast<std::uint64_t>(found) << (16 * i);
+            bits |= std::uint64_t{bitsOf(flags[i])} << (16 * i);
         }
         return bits;
     };
     // Where lines are short the next stop is often near: one load finds it.
-    if (const auto near = static_cast<unsigned>(_mm_movemask_epi8(stopsAt(from))); near != 0) {
+    if (const std::uint32_t near = bitsOf(stopsAt(from)); near != 0) {
         const char* found = from + std::countr_zero(near);
         return found < end ? found : end;
     }
@@ -82,7 +76,7 @@ inline const char* findRunStopSse2(const char* from, const char* end, char mark)
             flags[i] = stopsAt(step + i * kLoad);
             any = _mm_or_si128(any, flags[i]);
         }
-        if (_mm_movemask_epi8(any) == 0) {
+        if (bitsOf(any) == 0) {
             continue;
         }
         const std::uint64_t first = places(flags);

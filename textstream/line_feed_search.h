@@ -52,13 +52,10 @@ inline constexpr std::size_t kLineEndRunStride = 64;
 
 #ifdef TALVERIN_SSE2
 // The places of `c` among the 64 bytes at `at`, as the bits of a mask.
-inline std::uint64_t placesOf(const char* at, char c) {
+inline std::uint64_t placesOfByteIn64(const char* at, char c) {
     constexpr std::size_t kLoad = sizeof(__m128i);
-    const __m128i wanted = _mm_set1_epi8(c);
     auto placesAt = [&](std::size_t offset) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + offset));
-        const int places = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted));
-        return static_cast<std::uint64_t>(static_cast<unsigned>(places)) << offset;
+        return std::uint64_t{bitsOf(SixteenBytes(at + offset).equalTo(c))} << offset;
     };
     return placesAt(0) | placesAt(kLoad) | placesAt(2 * kLoad) | placesAt(3 * kLoad);
 }
@@ -125,7 +122,7 @@ private:
 
     void notePiece(const char* piece) {
         pieceStart_ = reinterpret_cast<std::uintptr_t>(piece);
-        lineFeeds_ = placesOf(piece, '\n');
+        lineFeeds_ = placesOfByteIn64(piece, '\n');
     }
 
     std::uintptr_t pieceStart_ = 0; // no piece is noted at address 0
@@ -141,8 +138,8 @@ inline std::size_t sse2LineEndRunLength(const char* from, const char* end) {
         const auto left = static_cast<std::size_t>(end - step);
         const std::uint64_t inData =
             left >= kLineEndRunStride ? ~std::uint64_t{0} : (std::uint64_t{1} << left) - 1;
-        const std::uint64_t lineFeeds = placesOf(step, '\n') & inData;
-        const std::uint64_t carriageReturns = placesOf(step, '\r');
+        const std::uint64_t lineFeeds = placesOfByteIn64(step, '\n') & inData;
+        const std::uint64_t carriageReturns = placesOfByteIn64(step, '\r');
         // The rule of lineFeedOfLineEndAt for 64 places at once. A CR in the step's last place has
         // its LF beyond the step: the next step starts at it.
         const std::uint64_t lineEnds = lineFeeds | (carriageReturns & (lineFeeds >> 1));

@@ -45,11 +45,9 @@ void TextReader::passEmptyLines() {
     for (;;) {
         current_ += lineEndRunLength(current_, dataEnd_);
         segmentEnd_ = current_;
-        // The run stops at a line's first character, or at the data's end; a CR as the last byte
-        // read may yet be followed by an LF.
-        const auto left = dataEnd_ - current_;
-        const bool crHeldBack = left == 1 && endsInCarriageReturn(current_, dataEnd_);
-        if ((left != 0 && !crHeldBack) || !refill()) {
+        // The run stops at a line's first character, or at the data's end (a CR held back there
+        // may yet begin a CR LF line end).
+        if (current_ != endOfLinesRead() || !refill()) {
             return;
         }
     }
@@ -77,9 +75,9 @@ bool TextReader::extendSegment() {
         findSegment();
         return true;
     }
-    // The input has ended: a CR held back at the end of the data is an ordinary last character.
-    if (segmentEnd_ < dataEnd_) {
-        segmentEnd_ = dataEnd_;
+    // The input has ended: the line goes on to the data's end, a CR held back there included.
+    if (segmentEnd_ < endOfLinesRead()) {
+        segmentEnd_ = endOfLinesRead();
         return true;
     }
     return false;
@@ -156,8 +154,7 @@ bool TextReader::passByteOrderMark() {
     return true;
 }
 
-// Sets segmentEnd_ to the next line end at hand, or to the end of the data. A CR as the last byte
-// read is held back until the next byte shows whether it starts a CR LF line end.
+// Sets segmentEnd_ to the next line end at hand, or to the end of the lines read.
 void TextReader::findSegment() {
     if (const char* lineFeed = lineFeeds_.next(current_, dataEnd_)) {
         const EndedLine ended = lineEndedAt(current_, lineFeed);
@@ -166,11 +163,18 @@ void TextReader::findSegment() {
         segmentEndsLine_ = true;
         return;
     }
-    segmentEnd_ = dataEnd_;
+    segmentEnd_ = endOfLinesRead();
     segmentEndsLine_ = false;
-    if (!inputEnded_ && endsInCarriageReturn(current_, segmentEnd_)) {
-        --segmentEnd_;
+}
+
+// The held-back CR, the one place of its rule: the end of the data read, less a CR as its last
+// byte while the input goes on, since the next byte may show it to begin a CR LF line end. Once
+// the input has ended such a CR is an ordinary last character of its line.
+char* TextReader::endOfLinesRead() const {
+    if (!inputEnded_ && endsInCarriageReturn(current_, dataEnd_)) {
+        return dataEnd_ - 1;
     }
+    return dataEnd_;
 }
 
 } // namespace talverin

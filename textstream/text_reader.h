@@ -1,7 +1,9 @@
-// Reads a text file in large blocks and hands out its lines character by character, as the
-// platform's text-mode streams would: a CR directly before an LF belongs to the line end, and a
-// Ctrl-Z (code 26) ends the input. A UTF-8 byte-order mark at the very start of the input is passed
-// over. A line may have any length; memory stays one block.
+// Reads a text file in large blocks and hands out its lines as the platform's text-mode streams
+// would: a CR directly before an LF belongs to the line end, and a Ctrl-Z (code 26) ends the input.
+// A UTF-8 byte-order mark at the very start of the input is passed over. A line may have any
+// length; memory stays one block. It serves three kinds of client, each with an interface of its
+// own below: (1) lines as a character source, (2) the lines the block holds whole, in place, and
+// (3) runs of bytes for a copy that looks at the bytes itself.
 #pragma once
 
 #include "numbers/char_source.h"
@@ -24,6 +26,28 @@ public:
 
     // `blockSize` is the size of each read; tests use small ones to cross block boundaries.
     explicit TextReader(FileHandle file, std::size_t blockSize = kDefaultBlockSize);
+
+    // Where the bytes that may be loaded end, past atHand() and past the data read: the buffer
+    // is followed by kLoadRoom bytes that are never filled, and all of it starts zeroed, so that
+    // scanners may load a few bytes at a time beyond a line without crossing its allocation.
+    static constexpr std::size_t kLoadRoom = 128;
+    const char* readableEnd() const { return blockEnd() + kLoadRoom; }
+
+    // A page. Each read lands at the place in a page that its first byte has in the file, however
+    // many bytes are kept in front of it: the system then copies whole cache lines, several times
+    // faster than when a read lands at another place in a cache line, and each page of the file
+    // onto one page of the block, which measured a few percent faster again.
+    static constexpr std::size_t kReadAlignment = 4096;
+
+    // True once a read has failed; the input then counts as ended.
+    bool failed() const { return failed_; }
+
+    const FileHandle& file() const { return file_; }
+    FileHandle& file() { return file_; }
+
+    // ---- 1. Lines as a character source (CharacterSource), any line of any length: the
+    // character tier, the readers' long and last lines, restart's comment block. beginLine starts
+    // a line, peek, advance and atHand read it, endLine skips what is left of it.
 
     // Starts the next line. False when the input holds no further line: the end of the file, a
     // Ctrl-Z, or a read error (tell them apart with failed()).
@@ -54,18 +78,6 @@ public:
         return {current_, static_cast<std::size_t>(segmentEnd_ - current_)};
     }
 
-    // Where the bytes that may be loaded end, past atHand() and past the data read: the buffer
-    // is followed by kLoadRoom bytes that are never filled, and all of it starts zeroed, so that
-    // scanners may load a few bytes at a time beyond a line without crossing its allocation.
-    static constexpr std::size_t kLoadRoom = 128;
-    const char* readableEnd() const { return blockEnd() + kLoadRoom; }
-
-    // A page. Each read lands at the place in a page that its first byte has in the file, however
-    // many bytes are kept in front of it: the system then copies whole cache lines, several times
-    // faster than when a read lands at another place in a cache line, and each page of the file
-    // onto one page of the block, which measured a few percent faster again.
-    static constexpr std::size_t kReadAlignment = 4096;
-
     // True when the current line ends right after the characters atHand() gives.
     bool lineEndsAfterAtHand() const { return segmentEndsLine_; }
 
@@ -81,9 +93,34 @@ public:
         return true;
     }
 
-    // For a copy that looks at the bytes itself, line ends included (restart's): the bytes read and
-    // not yet taken, from the current place on, as they stand in the file up to a Ctrl-Z (unless
-    // leaveCtrlZToCaller).
+    // Passes over the empty lines (nothing but a line end) from here on, many at a time: a file
+    // may hold millions of them. Only between lines: before beginLine, after endLine.
+    void skipEmptyLines() {
+        if (current_ == dataEnd_ || *current_ == '\n' || *current_ == '\r') {
+            passEmptyLines();
+        }
+    }
+
+    // ---- 2. Whole lines in place, for the readers' loop (readAcceptedLines): wholeLines hands
+    // out the lines the buffer holds whole, without a call a line, and resumeAfter takes up the
+    // character source where they stopped.
+
+    class WholeLines;
+
+    // The lines that the buffer holds whole from here on, for a reading loop that takes nearly
+    // every line from the buffer in place: it works on the copy, which the compiler keeps in
+    // registers, and hands it back with resumeAfter. Only between lines, or right after
+    // beginLine; nothing else may use the reader in between.
+    WholeLines wholeLines() const;
+
+    // Goes on where `lines` stopped: between lines, the next one not begun.
+    void resumeAfter(const WholeLines& lines);
+
+    // ---- 3. Runs of bytes, line ends included, for a copy that looks at the bytes itself
+    // (restart's): bytesAtHand shows them, takeBytes takes some, readOn reads more behind them.
+
+    // The bytes read and not yet taken, from the current place on, as they stand in the file up to
+    // a Ctrl-Z (unless leaveCtrlZToCaller).
     std::string_view bytesAtHand() const {
         return {current_, static_cast<std::size_t>(dataEnd_ - current_)};
     }
@@ -104,31 +141,6 @@ public:
     // block has room for). False when nothing was added: the input has ended.
     bool readOn(std::size_t most) { return refill(most == 0 ? 1 : most); }
 
-    // Passes over the empty lines (nothing but a line end) from here on, many at a time: a file
-    // may hold millions of them. Only between lines: before beginLine, after endLine.
-    void skipEmptyLines() {
-        if (current_ == dataEnd_ || *current_ == '\n' || *current_ == '\r') {
-            passEmptyLines();
-        }
-    }
-
-    class WholeLines;
-
-    // The lines that the buffer holds whole from here on, for a reading loop that takes nearly
-    // every line from the buffer in place: it works on the copy, which the compiler keeps in
-    // registers, and hands it back with resumeAfter. Only between lines, or right after
-    // beginLine; nothing else may use the reader in between.
-    WholeLines wholeLines() const;
-
-    // Goes on where `lines` stopped: between lines, the next one not begun.
-    void resumeAfter(const WholeLines& lines);
-
-    // True once a read has failed; the input then counts as ended.
-    bool failed() const { return failed_; }
-
-    const FileHandle& file() const { return file_; }
-    FileHandle& file() { return file_; }
-
 private:
     int peekSlow(std::size_t ahead);
     void passEmptyLines();
@@ -138,6 +150,7 @@ private:
     void readBlock(std::size_t most);
     bool passByteOrderMark();
     void findSegment();
+    char* endOfLinesRead() const;
     void endInputAtCtrlZ(const char* from);
     // Past the last place the bytes read may reach: a block moved by up to twice
     // kReadAlignment - 1 bytes to place a read.

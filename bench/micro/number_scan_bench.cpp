@@ -1,7 +1,7 @@
 // The number reader: talverin::scanFloat over coordinates as the event files write them, the form
 // check that fields whose value is unused need, and sscanf "%g" for comparison.
 #include "bench/micro/sample_text.h"
-#include "numbers/masked_line.h"
+#include "numbers/masked_fields.h"
 #include "numbers/number_scan.h"
 
 #include <benchmark/benchmark.h>
@@ -54,7 +54,7 @@ const SampleLine& sampleLine() {
             made.buffer += ' ';
         }
         made.length = made.buffer.size();
-        made.buffer.append(talverin::MaskedLine<4>::kLoad, '\0');
+        made.buffer.append(talverin::MaskedFields<4>::kLoad, '\0');
         return made;
     }();
     return line;
@@ -63,10 +63,10 @@ const SampleLine& sampleLine() {
 void scanFloatInLine(benchmark::State& state) {
     const SampleLine& line = sampleLine();
     for (auto _ : state) {
-        talverin::MaskedLine<4> source(talverin::StringSource(
+        talverin::MaskedFields<4> source(talverin::StringSource(
             {line.buffer.data(), line.length}, line.buffer.data() + line.buffer.size()));
         for (std::size_t i = 0; i < sampleNumbers().texts.size(); ++i) {
-            benchmark::DoNotOptimize(scanFloat(source));
+            benchmark::DoNotOptimize(source.scanNumber());
         }
     }
     setCounters(state, sampleNumbers());
@@ -76,10 +76,10 @@ BENCHMARK(scanFloatInLine);
 void skipFloatInLine(benchmark::State& state) {
     const SampleLine& line = sampleLine();
     for (auto _ : state) {
-        talverin::MaskedLine<4> source(talverin::StringSource(
+        talverin::MaskedFields<4> source(talverin::StringSource(
             {line.buffer.data(), line.length}, line.buffer.data() + line.buffer.size()));
         for (std::size_t i = 0; i < sampleNumbers().texts.size(); ++i) {
-            benchmark::DoNotOptimize(skipFloat(source));
+            benchmark::DoNotOptimize(source.skipNumber());
         }
     }
     setCounters(state, sampleNumbers());

@@ -2,7 +2,7 @@
 
 #include "converters/readers/scanned_line_reader.h"
 #include "numbers/character_masks.h"
-#include "numbers/masked_line.h"
+#include "numbers/masked_fields.h"
 #include "numbers/number_scan.h"
 
 #include <algorithm>
@@ -25,13 +25,12 @@ inline bool hasColon(const char* line) {
 }
 
 // The coordinate field, 22 characters at most, is masked once, in two blocks.
-using MaskedField = MaskedLine<2>;
+using MaskedField = MaskedFields<2>;
 static_assert(MaskedField::kWidth >= kMp250JudgedColumns - kFieldFirstColumn + 1,
               "the whole field lies in one window");
 
-// A coordinate: a number below the limit.
-TALVERIN_INLINE bool scanMp250Coordinate(MaskedField& field, float& value) {
-    const ScannedFloat number = scanFloat(field);
+// A coordinate, from the field's scanNumber: a number below the limit.
+inline bool isMp250Coordinate(const ScannedFloat& number, float& value) {
     value = number.value;
     return number.status == NumberStatus::Value && value < kCoordinateLimit;
 }
@@ -42,8 +41,9 @@ std::optional<NueLocation> scanMp250Field(std::string_view field, const char* re
     float east = 0.0f;
     float north = 0.0f;
     float depth = 0.0f;
-    if (scanMp250Coordinate(fields, east) && scanMp250Coordinate(fields, north) &&
-        scanMp250Coordinate(fields, depth)) {
+    if (isMp250Coordinate(fields.scanNumber(), east) &&
+        isMp250Coordinate(fields.scanNumber(), north) &&
+        isMp250Coordinate(fields.scanNumber(), depth)) {
         return NueLocation{north, -depth, east};
     }
     return std::nullopt;

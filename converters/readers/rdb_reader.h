@@ -18,19 +18,19 @@ namespace talverin {
 // Fills `batch` with the locations of the next accepted event lines, as a ReadLocationBatch.
 std::size_t readRdbLocationBatch(TextReader& input, std::span<NueLocation> batch);
 
-// Scans one line from `line` (a TextReader at the start of a line, a StringSource, or a MaskedLine
-// over one) and gives its location when it is an RDB event line. Only the coordinates are
+// Scans the fields of one line (MaskedFields, or CharacterFields over any character source) and
+// gives its location when it is an RDB event line. Only the coordinates are
 // converted; the number and the whole number after them need only their form, and the last word
 // only has to begin. A coordinate too large for single precision makes the line pass over.
-template <class Source>
-TALVERIN_INLINE std::optional<NueLocation> scanRdbLine(Source& line) {
+template <class Fields>
+TALVERIN_INLINE std::optional<NueLocation> scanRdbLine(Fields& line) {
     float north = 0.0f;
     float east = 0.0f;
     float depth = 0.0f;
     constexpr int kWordsBeforeNorth = 3; // date, time, event
-    if (skipWords(line, kWordsBeforeNorth) && scanCoordinate(line, north) &&
-        scanCoordinate(line, east) && scanCoordinate(line, depth) && skipWord(line) &&
-        skipFloat(line) && skipWholeNumber(line) && wordFollows(line)) {
+    if (line.skipWords(kWordsBeforeNorth) && isCoordinate(line.scanNumber(), north) &&
+        isCoordinate(line.scanNumber(), east) && isCoordinate(line.scanNumber(), depth) &&
+        line.skipWord() && line.skipNumber() && line.skipWholeNumber() && line.wordFollows()) {
         return NueLocation{north, -depth, east};
     }
     return std::nullopt;

@@ -4,7 +4,8 @@
 #pragma once
 
 #include "converters/common/converter_profile.h"
-#include "numbers/masked_line.h"
+#include "numbers/inlining.h"
+#include "numbers/masked_fields.h"
 #include "numbers/number_scan.h"
 
 #include <cstddef>
@@ -15,60 +16,16 @@
 
 namespace talverin {
 
-// The event lines scanned field by field are masked 64 characters at a time (MaskedLine); a
-// window begins at most at the line's end, so its loads stay in the reader's load room.
-using MaskedEventLine = MaskedLine<4>;
-static_assert(MaskedEventLine::kLoad <= TextReader::kLoadRoom, "the windows' loads stay there");
+// The event lines scanned field by field are masked 64 characters at a time; a window begins at
+// most at the line's end, so its loads stay in the reader's load room.
+using MaskedEventFields = MaskedFields<4>;
+static_assert(MaskedEventFields::kLoad <= TextReader::kLoadRoom, "the windows' loads stay there");
 
-// The fields of a line: a line in the reader's buffer through the masks of its characters
-// (MaskedEventLine), any other source as it is. Bound to `auto&&`, so that the masks live as long
-// as the line's scan.
-template <class Source>
-inline decltype(auto) fieldsOf(Source& line) {
-    if constexpr (std::is_same_v<Source, StringSource>) {
-        return MaskedEventLine(line);
-    } else {
-        return (line);
-    }
-}
-
-// Reads a coordinate: a number whose value fits single precision. False when no number begins
-// here or the number overflows, which makes the line pass over.
-template <class Source>
-TALVERIN_INLINE bool scanCoordinate(Source& source, float& value) {
-    ScannedFloat number = scanFloat(source);
+// A coordinate, from a line's fields' scanNumber: a number whose value fits single precision.
+// False when no number begins there or the number is too large, which makes the line pass over.
+inline bool isCoordinate(const ScannedFloat& number, float& value) {
     value = number.value;
     return number.status == NumberStatus::Value;
-}
-
-// Skips `count` fields with `skipField`, as long as each is there.
-template <class Source, class SkipField>
-inline bool skipFields(Source& source, int count, SkipField skipField) {
-    for (int i = 0; i < count; ++i) {
-        if (!skipField(source)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// Skips `count` words (a MaskedLine has its own, which finds them at once).
-template <class Source>
-inline bool skipWords(Source& source, int count) {
-    return skipFields(source, count, [](Source& field) { return skipWord(field); });
-}
-
-// Whether a word follows, for a line's last field (a MaskedLine has its own, which does not look
-// for the word's end); the place afterwards is left unspecified.
-template <class Source>
-inline bool wordFollows(Source& source) {
-    return skipWord(source);
-}
-
-// Skips `count` numbers whose values are not used, checking only their form.
-template <class Source>
-inline bool skipFloats(Source& source, int count) {
-    return skipFields(source, count, [](Source& field) { return skipFloat(field); });
 }
 
 // Reads the lines that the buffer holds whole, from here on, into `batch` from `count` on, up to
@@ -124,6 +81,19 @@ std::size_t readAcceptedLines(TextReader& input, std::span<NueLocation> batch, S
         if (location) {
             batch[count++] = *location;
         }
+    }
+}
+
+// The one place where a reader's tier is chosen, for the readers that scan a line field by field:
+// a line whole in the reader's buffer is read by the fast tier (MaskedEventFields), a line read
+// through the reader by the character tier. Bound to `auto&&`, so that the fields live as long as
+// the line's scan.
+template <class Source>
+inline auto fieldsOf(Source& line) {
+    if constexpr (std::is_same_v<Source, StringSource>) {
+        return MaskedEventFields(line);
+    } else {
+        return CharacterFields<Source>(line);
     }
 }
 

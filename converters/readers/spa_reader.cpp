@@ -3,7 +3,7 @@
 namespace talverin {
 
 std::size_t readSpaLocationBatch(TextReader& input, std::span<NueLocation> batch) {
-    return readAcceptedLines(input, batch, [](auto& line) {
+    return readAcceptedLines(input, batch, [](auto& line) TALVERIN_INLINE_LAMBDA {
         auto&& fields = fieldsOf(line);
         return scanSpaLine(fields);
     });

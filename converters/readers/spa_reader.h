@@ -16,19 +16,20 @@ namespace talverin {
 // Fills `batch` with the locations of the next accepted event lines, as a ReadLocationBatch.
 std::size_t readSpaLocationBatch(TextReader& input, std::span<NueLocation> batch);
 
-// Scans one line from `line` (a TextReader at the start of a line, a StringSource, or a MaskedLine
-// over one) and gives its location when it is an SPA event line. Only the coordinates are
+// Scans the fields of one line (MaskedFields, or CharacterFields over any character source) and
+// gives its location when it is an SPA event line. Only the coordinates are
 // converted; the other numbers need only the form of a number. A coordinate too large for single
 // precision makes the line pass over.
-template <class Source>
-TALVERIN_INLINE std::optional<NueLocation> scanSpaLine(Source& line) {
+template <class Fields>
+TALVERIN_INLINE std::optional<NueLocation> scanSpaLine(Fields& line) {
     constexpr int kNumbersAfterDepth = 8; // numbers 5 to 12
     float north = 0.0f;
     float east = 0.0f;
     float depth = 0.0f;
-    if (skipWord(line) && skipWord(line) && skipFloat(line) && scanCoordinate(line, north) &&
-        scanCoordinate(line, east) && scanCoordinate(line, depth) &&
-        skipFloats(line, kNumbersAfterDepth)) {
+    constexpr int kWordsBeforeNumbers = 2; // event, time
+    if (line.skipWords(kWordsBeforeNumbers) && line.skipNumber() &&
+        isCoordinate(line.scanNumber(), north) && isCoordinate(line.scanNumber(), east) &&
+        isCoordinate(line.scanNumber(), depth) && line.skipNumbers(kNumbersAfterDepth)) {
         return NueLocation{north, -depth, east};
     }
     return std::nullopt;

@@ -49,7 +49,11 @@ FieldFormat spa() {
     const std::string worked = "word1 word2 0.5 10234.5 5120.75 1893.2 1 2 3 4 5 6 7 8";
     return {
         .name = "Spa",
-        .scanLine = [](StringSource& line) { return scanSpaLine(line); },
+        .scanLine =
+            [](StringSource& line) {
+                CharacterFields<StringSource> fields(line);
+                return scanSpaLine(fields);
+            },
         .readLocationBatch = readSpaLocationBatch,
         .workedExample = worked,
         .smallEvent = "w w 0 1 2 3" + kEightMore,
@@ -122,7 +126,11 @@ FieldFormat rdb() {
     const std::string worked = "word1 word2 word3 10234.5 5120.75 1893.2 word7 2.5 17 word10";
     return {
         .name = "Rdb",
-        .scanLine = [](StringSource& line) { return scanRdbLine(line); },
+        .scanLine =
+            [](StringSource& line) {
+                CharacterFields<StringSource> fields(line);
+                return scanRdbLine(fields);
+            },
         .readLocationBatch = readRdbLocationBatch,
         .workedExample = worked,
         .smallEvent = "w w w 1 2 3 w 2.5 17 w",

@@ -1,6 +1,6 @@
 #include "numbers/number_scan.h"
 
-#include "numbers/masked_line.h"
+#include "numbers/masked_fields.h"
 
 #include "support/scanned_texts.h"
 
@@ -54,21 +54,21 @@ TEST(NumberScan, FormsThatAreAndAreNotNumbers) {
         {" \t\v\f\r\n7", NumberStatus::Value, 7},
         {"1e39", NumberStatus::Overflow, 4},
         {"-1e39", NumberStatus::Overflow, 5},
-        {"", NumberStatus::NotANumber, 0},
-        {"   ", NumberStatus::NotANumber, 3},
-        {".", NumberStatus::NotANumber, 0},
-        {"-", NumberStatus::NotANumber, 0},
-        {"+-1", NumberStatus::NotANumber, 0},
-        {"-.e1", NumberStatus::NotANumber, 0},
-        {"e5", NumberStatus::NotANumber, 0},
-        {"inf", NumberStatus::NotANumber, 0},
-        {"-infinity", NumberStatus::NotANumber, 0},
-        {"nan", NumberStatus::NotANumber, 0},
-        {"abc", NumberStatus::NotANumber, 0},
+        {"", NumberStatus::NoNumber, 0},
+        {"   ", NumberStatus::NoNumber, 3},
+        {".", NumberStatus::NoNumber, 0},
+        {"-", NumberStatus::NoNumber, 0},
+        {"+-1", NumberStatus::NoNumber, 0},
+        {"-.e1", NumberStatus::NoNumber, 0},
+        {"e5", NumberStatus::NoNumber, 0},
+        {"inf", NumberStatus::NoNumber, 0},
+        {"-infinity", NumberStatus::NoNumber, 0},
+        {"nan", NumberStatus::NoNumber, 0},
+        {"abc", NumberStatus::NoNumber, 0},
         {std::string("\0"
                      "1",
                      2),
-         NumberStatus::NotANumber, 0},
+         NumberStatus::NoNumber, 0},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE("text: \"" + testCase.text + "\"");
@@ -85,13 +85,13 @@ TEST(NumberScan, FormsThatAreAndAreNotNumbers) {
         EXPECT_EQ(scanFloat(after).status, testCase.status);
         expectRest(after);
         StringSource skipped(testCase.text);
-        EXPECT_EQ(skipFloat(skipped), testCase.status != NumberStatus::NotANumber);
+        EXPECT_EQ(skipFloat(skipped), testCase.status != NumberStatus::NoNumber);
         expectRest(skipped);
-        MaskedLine<4> window(inBuffer.source());
-        EXPECT_EQ(scanFloat(window).status, testCase.status) << "in a window";
+        MaskedFields<4> window(inBuffer.source());
+        EXPECT_EQ(window.scanNumber().status, testCase.status) << "in a window";
         expectRest(window.source());
-        MaskedLine<4> windowSkipped(inBuffer.source());
-        EXPECT_EQ(skipFloat(windowSkipped), testCase.status != NumberStatus::NotANumber);
+        MaskedFields<4> windowSkipped(inBuffer.source());
+        EXPECT_EQ(windowSkipped.skipNumber(), testCase.status != NumberStatus::NoNumber);
         expectRest(windowSkipped.source());
     }
 }
@@ -101,8 +101,8 @@ void expectSameAsStrtof(const std::string& text) {
     const float reference = std::strtof(text.c_str(), nullptr);
     const TextInBuffer inBuffer(text);
     StringSource source(text);
-    MaskedLine<4> window(inBuffer.source());
-    for (const ScannedFloat scanned : {scanFloat(source), scanFloat(window)}) {
+    MaskedFields<4> window(inBuffer.source());
+    for (const ScannedFloat scanned : {scanFloat(source), window.scanNumber()}) {
         if (std::isinf(reference)) {
             EXPECT_EQ(scanned.status, NumberStatus::Overflow) << text;
             continue;
@@ -173,9 +173,9 @@ TEST(NumberScan, KeepsRoundingRightForVeryLongNumbers) {
 // ends.
 void expectSameInWindowAndOneByOne(const std::string& field) {
     const TextInBuffer inBuffer(field);
-    MaskedLine<4> inPlace(inBuffer.source());
+    MaskedFields<4> inPlace(inBuffer.source());
     OneByOneSource reference(field);
-    const ScannedFloat a = scanFloat(inPlace);
+    const ScannedFloat a = inPlace.scanNumber();
     const ScannedFloat b = scanFloat(reference);
     EXPECT_EQ(a.status, b.status) << field;
     EXPECT_EQ(std::bit_cast<std::uint32_t>(a.value), std::bit_cast<std::uint32_t>(b.value))

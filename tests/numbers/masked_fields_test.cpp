@@ -1,4 +1,4 @@
-#include "numbers/masked_line.h"
+#include "numbers/masked_fields.h"
 
 #include "support/scanned_texts.h"
 
@@ -18,9 +18,10 @@ using test_support::OneByOneSource;
 using test_support::TextInBuffer;
 
 // A line's last field, LastWord, ends the reading: wordFollows leaves the place unspecified.
-enum class Field { Word, Float, WholeNumber, Value, ThreeWords, LastWord };
+enum class Field { Word, Float, WholeNumber, Value, ThreeWords, LastWord, FourFloats };
 
 constexpr int kThreeWords = 3;
+constexpr int kFourFloats = 4;
 
 // The reference for skipWords: word after word.
 bool skipWordsOneByOne(OneByOneSource& source, int count) {
@@ -32,28 +33,41 @@ bool skipWordsOneByOne(OneByOneSource& source, int count) {
     return true;
 }
 
-// Reads `field` from both sources and checks that they agree: the result, the value bit for bit,
+// The reference for skipNumbers: number after number.
+bool skipFloatsOneByOne(OneByOneSource& source, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (!skipFloat(source)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Reads `field` from both tiers and checks that they agree: the result, the value bit for bit,
 // and where the field ends.
 template <class Line>
 void expectSameField(Line& masked, OneByOneSource& reference, Field field) {
     switch (field) {
     case Field::Word:
-        ASSERT_EQ(skipWord(masked), skipWord(reference));
+        ASSERT_EQ(masked.skipWord(), skipWord(reference));
         break;
     case Field::Float:
-        ASSERT_EQ(skipFloat(masked), skipFloat(reference));
+        ASSERT_EQ(masked.skipNumber(), skipFloat(reference));
         break;
     case Field::WholeNumber:
-        ASSERT_EQ(skipWholeNumber(masked), skipWholeNumber(reference));
+        ASSERT_EQ(masked.skipWholeNumber(), skipWholeNumber(reference));
         break;
     case Field::ThreeWords:
-        ASSERT_EQ(skipWords(masked, kThreeWords), skipWordsOneByOne(reference, kThreeWords));
+        ASSERT_EQ(masked.skipWords(kThreeWords), skipWordsOneByOne(reference, kThreeWords));
+        break;
+    case Field::FourFloats:
+        ASSERT_EQ(masked.skipNumbers(kFourFloats), skipFloatsOneByOne(reference, kFourFloats));
         break;
     case Field::LastWord:
-        ASSERT_EQ(wordFollows(masked), skipWord(reference));
+        ASSERT_EQ(masked.wordFollows(), skipWord(reference));
         return;
     case Field::Value: {
-        const ScannedFloat a = scanFloat(masked);
+        const ScannedFloat a = masked.scanNumber();
         const ScannedFloat b = scanFloat(reference);
         ASSERT_EQ(a.status, b.status);
         ASSERT_EQ(std::bit_cast<std::uint32_t>(a.value), std::bit_cast<std::uint32_t>(b.value));
@@ -68,7 +82,7 @@ template <unsigned Blocks>
 void expectSameFields(const std::string& text, const std::vector<Field>& fields) {
     SCOPED_TRACE("text: \"" + text + "\", " + std::to_string(Blocks) + " blocks");
     const TextInBuffer inBuffer(text);
-    MaskedLine<Blocks> masked(inBuffer.source());
+    MaskedFields<Blocks> masked(inBuffer.source());
     OneByOneSource reference(text);
     for (std::size_t i = 0; i < fields.size(); ++i) {
         SCOPED_TRACE("field " + std::to_string(i));
@@ -87,7 +101,7 @@ struct LineCase {
 // Fields that end at, just before and just past the window's top place (63 in a window of 64,
 // 31 in one of 32), white space running to it, numbers too long for the one-step rounding, and
 // the forms that end a number early.
-TEST(MaskedLine, ReadsFieldsAtTheWindowsEdgesAsCharacterByCharacter) {
+TEST(MaskedFields, ReadsFieldsAtTheWindowsEdgesAsCharacterByCharacter) {
     using enum Field;
     const std::string to62(62, 'w');
     const std::string blanks62(62, ' ');
@@ -126,6 +140,25 @@ TEST(MaskedLine, ReadsFieldsAtTheWindowsEdgesAsCharacterByCharacter) {
         {"  a b", {ThreeWords, Word}},
         {"17.5x y z w", {WholeNumber, ThreeWords, Word}},
         {std::string(62, ' ') + "ab c d", {ThreeWords}},
+        // Four numbers at once: each a word of its own in every form, and the forms that are not
+        // one number a word (a second point, a sign inside, a mark without digits, no digit).
+        {"1 -2.5 +.5e-3 7E+08 x", {FourFloats, Word}},
+        {"5. .5 0e0 12345678901234567890 9", {FourFloats, Float}},
+        {" 1e5 2e+5 3E-05 4.e1 5", {FourFloats, Float}},
+        {"1.2.3 4 5 6 7", {FourFloats, Float}},
+        {"1 2-3 4 5 6", {FourFloats, Float}},
+        {"1 2 3e 4 5", {FourFloats, Float, Word}},
+        {"1 2 3e+ 4 5", {FourFloats, Float, Word}},
+        {"1 . 3 4 5", {FourFloats, Float}},
+        {"1 +e5 3 4 5", {FourFloats, Float}},
+        {"1 .e5 3 4 5", {FourFloats, Float}},
+        {"1 2 3e5.5 4 5", {FourFloats, Float}},
+        {"1 2 3e5e5 4 5", {FourFloats, Float}},
+        {"1 2 3e-+5 4 5", {FourFloats, Float}},
+        {"1 -- 3 4 5", {FourFloats, Float}},
+        {"1 2 3 4x 5", {FourFloats, Word}},
+        {"1 2 3", {FourFloats}},
+        {std::string(40, ' ') + "1 2 3 4444444444444444444 5", {FourFloats, Float}},
         // A last word that begins before the top place, at it, past the text's end.
         {std::string(61, ' ') + "ab", {LastWord}},
         {std::string(63, ' ') + "a", {LastWord}},
@@ -140,7 +173,7 @@ TEST(MaskedLine, ReadsFieldsAtTheWindowsEdgesAsCharacterByCharacter) {
 
 // Numbers of nine to sixteen digits and point, rounded in the window from two loads, at every
 // place in it: the point in either half, leading zeros, exponents, the window's top place.
-TEST(MaskedLine, ReadsLongNumbersAsCharacterByCharacter) {
+TEST(MaskedFields, ReadsLongNumbersAsCharacterByCharacter) {
     using enum Field;
     std::mt19937_64 random(16);
     for (int i = 0; i < 20000; ++i) {
@@ -156,11 +189,11 @@ TEST(MaskedLine, ReadsLongNumbersAsCharacterByCharacter) {
 
 // A number that ends where the text does is not continued by the point and digits that follow it
 // in the buffer.
-TEST(MaskedLine, EndsANumberAtTheTextsEndBeforeAPointInTheBuffer) {
+TEST(MaskedFields, EndsANumberAtTheTextsEndBeforeAPointInTheBuffer) {
     const std::string buffer = "12 34.5" + std::string(200, '5');
     for (const std::size_t length : {std::size_t{2}, std::size_t{5}}) {
         const StringSource line({buffer.data(), length}, buffer.data() + buffer.size());
-        MaskedLine<4> masked(line);
+        MaskedFields<4> masked(line);
         OneByOneSource reference(std::string_view(buffer.data(), length));
         SCOPED_TRACE("length " + std::to_string(length));
         expectSameField(masked, reference, Field::Value);
@@ -171,7 +204,7 @@ TEST(MaskedLine, EndsANumberAtTheTextsEndBeforeAPointInTheBuffer) {
 
 // Field after field on texts made of the characters that matter, with runs long enough to cross
 // windows at every place.
-TEST(MaskedLine, ReadsRandomLinesAsCharacterByCharacter) {
+TEST(MaskedFields, ReadsRandomLinesAsCharacterByCharacter) {
     constexpr std::string_view kAlphabet = "0123456789000000....++--eeEE      \t\r\nx/:";
     std::mt19937_64 random(11);
     for (int i = 0; i < 100000; ++i) {
@@ -185,7 +218,7 @@ TEST(MaskedLine, ReadsRandomLinesAsCharacterByCharacter) {
         }
         std::vector<Field> fields(random() % 20);
         for (auto& field : fields) {
-            field = static_cast<Field>(random() % 6);
+            field = static_cast<Field>(random() % 7);
         }
         expectSameFields<4>(text, fields);
         expectSameFields<2>(text, fields);

@@ -1,8 +1,8 @@
-// The fast reading of a line's fields: the white space and digit masks of a window of up to 64
-// characters of a line in a buffer, each field measured from them in a few bit operations. A field
-// near the window's end gets a new window; one that does not fit a fresh window, or whose value
-// lies outside single precision's range, is read character by character (number_scan.h), with the
-// same results.
+// The fast tier of reading a line's fields: the white space, digit and point masks of a window of
+// up to 64 characters of a line in a buffer, each field measured from them in a few bit
+// operations. A field near the window's end gets a new window; one that does not fit a fresh
+// window, or whose value lies outside single precision's range, is read by the character tier
+// (number_scan.h), with the same results.
 #pragma once
 
 #include "numbers/char_source.h"
@@ -20,8 +20,11 @@
 
 namespace talverin {
 
+// The fields of a line read from the masks of a window of `Blocks` blocks of sixteen characters.
+// It is small, and the rare paths take it by value and give a new one back: its address is never
+// taken, so that the compiler keeps it in registers throughout the line's scan.
 template <unsigned Blocks>
-class MaskedLine {
+class MaskedFields {
 public:
     // The window's width, one bit of a 64-bit mask a character. A field must end before kLimit,
     // the mask's top place: see afterWhiteSpace.
@@ -34,7 +37,7 @@ public:
     static constexpr std::size_t kLoad = kWidth + sizeof(std::uint64_t);
 
     // A line in a buffer whose bytes may be loaded as far as kLoad past the line's end.
-    explicit MaskedLine(const StringSource& line)
+    explicit MaskedFields(const StringSource& line)
         : end_(line.position() + line.remaining()), readableEnd_(line.readableEnd()),
           window_(windowAt(line.position(), end_)) {
         assert(readableEnd_ - end_ >= std::ptrdiff_t{kLoad});
@@ -43,52 +46,59 @@ public:
     // The rest of the line.
     StringSource source() const { return StringSource({position(), rest()}, readableEnd_); }
 
-    friend bool skipWord(MaskedLine& line) {
-        return line.fieldThrough<&MaskedLine::wordInWindow>(
+    // White space and a word, a run of other characters. False when the line ends first.
+    bool skipWord() {
+        return fieldThrough<&MaskedFields::wordInWindow>(
             [](StringSource& text) { return talverin::skipWord(text); });
     }
-    friend bool skipFloat(MaskedLine& line) {
-        return line.fieldThrough<&MaskedLine::numberFormInWindow>(
-            [](StringSource& text) { return talverin::skipFloat(text); });
+    // White space and a number, of which only the form is checked. False when none begins here.
+    bool skipNumber() {
+        return fieldThrough<&MaskedFields::numberFormInWindow>(
+            [](StringSource& text) { return skipFloat(text); });
     }
-    friend bool skipWholeNumber(MaskedLine& line) {
-        return line.fieldThrough<&MaskedLine::wholeNumberInWindow>(
+    // White space and a whole number: an optional sign and at least one digit.
+    bool skipWholeNumber() {
+        return fieldThrough<&MaskedFields::wholeNumberInWindow>(
             [](StringSource& text) { return talverin::skipWholeNumber(text); });
     }
-    TALVERIN_INLINE friend ScannedFloat scanFloat(MaskedLine& line) {
-        return line.fieldThrough<&MaskedLine::numberInWindow>(
-            [](StringSource& text) { return talverin::scanFloat(text); });
+    // White space and a number, rounded to single precision.
+    TALVERIN_INLINE ScannedFloat scanNumber() {
+        return fieldThrough<&MaskedFields::numberInWindow>(
+            [](StringSource& text) { return scanFloat(text); });
     }
-    // Whether a word follows, for a line's last field: its end is not looked for where it begins
-    // in the window, and the place afterwards is left unspecified.
-    friend bool wordFollows(MaskedLine& line) {
-        const unsigned start = line.afterWhiteSpace(line.window_.here);
-        if (start < kLimit) {
-            return (from(line.window_.stops, start) & 1) == 0; // not past the text's end
+    // `count` numbers, of which only the form is checked: at once where the window holds them
+    // all and each is a word of its own (numbersInWindow), else one by one. The window first
+    // moves to the current place, unless it begins there or the line ends in it.
+    bool skipNumbers(int count) {
+        if (window_.here != 0 && window_.renewFrom < kLimit) {
+            window_ = newWindowAt(position(), end_);
         }
-        return skipWord(line);
-    }
-
-    // The places of a number in the window, for measureNumber (see number_form.h).
-    unsigned digitsFrom(unsigned at, DigitRun) const { return digitsFrom(at); }
-    // 1 for a sign at place `at`, else 0 (past the text's end no digit follows a sign).
-    unsigned signAt(unsigned at) const {
-        return static_cast<unsigned>(isSign(static_cast<unsigned char>(window_.start[at])));
-    }
-    // 1 for a point at place `at` in the text, else 0.
-    unsigned pointAt(unsigned at) const {
-        return static_cast<unsigned>(from(window_.points, at) & 1);
-    }
-    bool exponentMarkAt(unsigned at) const {
-        return isExponentMark(static_cast<unsigned char>(window_.start[at]));
-    }
-    // `count` words: at once where they all end in the window, else one by one.
-    TALVERIN_INLINE friend bool skipWords(MaskedLine& line, int count) {
-        if (line.window_.here < line.window_.renewFrom && line.wordsInWindow(count)) {
+        if (numbersInWindow(count)) {
             return true;
         }
         for (int i = 0; i < count; ++i) {
-            if (!skipWord(line)) {
+            if (!skipNumber()) {
+                return false;
+            }
+        }
+        return true;
+    }
+    // Whether a word follows, for a line's last field: its end is not looked for where it begins
+    // in the window, and the place afterwards is left unspecified.
+    bool wordFollows() {
+        const unsigned start = afterWhiteSpace(window_.here);
+        if (start < kLimit) {
+            return (from(window_.stops, start) & 1) == 0; // not past the text's end
+        }
+        return skipWord();
+    }
+    // `count` words: at once where they all end in the window, else one by one.
+    TALVERIN_INLINE bool skipWords(int count) {
+        if (window_.here < window_.renewFrom && wordsInWindow(count)) {
+            return true;
+        }
+        for (int i = 0; i < count; ++i) {
+            if (!skipWord()) {
                 return false;
             }
         }
@@ -138,7 +148,6 @@ private:
     TALVERIN_OUT_OF_LINE static Window newWindowAt(const char* start, const char* end) {
         return windowAt<true>(start, end);
     }
-    void renewWindow() { window_ = newWindowAt(position(), end_); }
 
     const char* position() const { return window_.start + window_.here; }
     std::size_t rest() const { return static_cast<std::size_t>(end_ - position()); }
@@ -150,27 +159,43 @@ private:
     // latest at the top place (clear in the white space and digit masks, whose complements are
     // searched, set in `stops`): a field that reaches it may go on past the window.
     unsigned afterWhiteSpace(unsigned at) const { return at + firstSet(~from(window_.blanks, at)); }
-    unsigned digitsFrom(unsigned at) const { return firstSet(~from(window_.digits, at)); }
-    // A field is read in the window where it ends there (the member `inWindow` gives nothing where
-    // it may not), else by fieldPastWindow. Both it and the masking of a new window are out of
-    // line, so that the line's scan holds one measure a field, in registers.
-    template <auto inWindow, class Elsewhere>
-    TALVERIN_INLINE auto fieldThrough(Elsewhere elsewhere) {
+
+    // What measureNumber asks of the text (see number_form.h), answered from the window.
+    template <class Text, class Place>
+    friend bool measureNumber(Text& text, Place start, NumberForm<Place>& number);
+    unsigned signAt(unsigned at) const {
+        return static_cast<unsigned>(isSign(static_cast<unsigned char>(window_.start[at])));
+    }
+    unsigned pointAt(unsigned at) const {
+        return static_cast<unsigned>(from(window_.points, at) & 1);
+    }
+    bool exponentMarkAt(unsigned at) const {
+        return isExponentMark(static_cast<unsigned char>(window_.start[at]));
+    }
+    unsigned digitRun(unsigned at, DigitRun = DigitRun::Whole) const {
+        return firstSet(~from(window_.digits, at));
+    }
+
+    // A field is read in the window where it ends there (`inWindow` gives nothing where it may
+    // not), else by pastWindow. Both that and the masking of a new window are out of line, so
+    // that the line's scan holds one measure a field, in registers.
+    template <auto inWindow, class CharacterTier>
+    TALVERIN_INLINE auto fieldThrough(CharacterTier characterTier) {
         if (window_.here >= window_.renewFrom) {
-            renewWindow();
+            window_ = newWindowAt(position(), end_);
         }
         if (auto result = (this->*inWindow)(window_.here)) {
             return *result;
         }
-        auto [line, result] = fieldPastWindow<inWindow>(*this, elsewhere);
+        auto [line, result] = pastWindow<inWindow>(*this, characterTier);
         *this = line;
         return result;
     }
 
-    // A field that reaches past the window: read in a window masked from its start, else by
-    // `elsewhere`, character by character; the window then begins after it.
-    template <auto inWindow, class Elsewhere>
-    TALVERIN_OUT_OF_LINE static auto fieldPastWindow(MaskedLine line, Elsewhere elsewhere) {
+    // A field that reaches past the window: read in a window masked from its start, else by the
+    // character tier; the window then begins after it. Gives back the fields after it.
+    template <auto inWindow, class CharacterTier>
+    TALVERIN_OUT_OF_LINE static auto pastWindow(MaskedFields line, CharacterTier characterTier) {
         if (line.window_.here != 0) {
             line.window_ = windowAt<true>(line.position(), line.end_);
             if (auto result = (line.*inWindow)(0)) {
@@ -178,7 +203,7 @@ private:
             }
         }
         StringSource text = line.source();
-        auto result = elsewhere(text);
+        auto result = characterTier(text);
         line.window_ = newWindowAt(text.position(), line.end_);
         return std::pair{line, result};
     }
@@ -217,11 +242,66 @@ private:
         return true;
     }
 
+    // `count` words from the current place that are each one number, checked all at once from
+    // the masks of the words' places: read as that many numberFormInWindow would read them. A
+    // word is one number when its characters are digits, points, signs and exponent marks and
+    // (1) its first digit comes before any mark, (2) it has at most one point, before any mark,
+    // (3) a sign stands only first or right after the mark, (4) the mark is followed by digits,
+    // a sign first allowed, and nothing else. Each rule is a few operations on the masks: adding
+    // a bit at the start of a run of places carries through the run and lands after it. False,
+    // with nothing read, where the words do not all end in the window or any rule fails: they
+    // are then read one by one, which tells every other case.
+    bool numbersInWindow(int count) {
+        const unsigned at = window_.here;
+        const std::uint64_t stops = from(window_.stops, at);
+        std::uint64_t wordEnds = stops & ~stops << 1;
+        for (int i = 1; i < count; ++i) {
+            wordEnds &= wordEnds - 1;
+        }
+        const unsigned length = firstSet(wordEnds | std::uint64_t{1} << kLimit);
+        if (at + length >= kLimit) {
+            return false;
+        }
+        const std::uint64_t words = ~from(window_.stops, at) & ((std::uint64_t{1} << length) - 1);
+        const std::uint64_t digits = from(window_.digits, at) & words;
+        const std::uint64_t points = from(window_.points, at) & words;
+        std::uint64_t signs = 0;
+        std::uint64_t marks = 0;
+        for (unsigned block = 0; block * kMaskedCharacters < length; ++block) {
+            const SignAndMarkMasks more =
+                maskSignsAndMarks(window_.start + at + block * kMaskedCharacters);
+            signs |= std::uint64_t{more.signs} << (block * kMaskedCharacters);
+            marks |= std::uint64_t{more.marks} << (block * kMaskedCharacters);
+        }
+        signs &= words;
+        marks &= words;
+        const std::uint64_t starts = words & ~(words << 1);
+        const std::uint64_t nonDigits = words & ~digits;
+        const std::uint64_t leading = nonDigits + (starts & nonDigits); // lands on the first digit
+        const std::uint64_t beforeDigits = (nonDigits ^ leading) & nonDigits;
+        const std::uint64_t afterPoint = (words ^ (words + ((points << 1) & words))) & words;
+        const std::uint64_t afterMark = marks << 1;
+        const std::uint64_t exponent = (words ^ (words + (afterMark & words))) & words;
+        const bool isOneNumberEach = (words & ~(digits | points | signs | marks)) == 0 &&
+                                     (leading & ~nonDigits & ~digits) == 0 &&
+                                     (beforeDigits & marks) == 0 &&          // (1)
+                                     (afterPoint & points) == 0 &&           // (2)
+                                     (signs & ~(starts | afterMark)) == 0 && // (3)
+                                     (afterMark & ~(digits | signs)) == 0 && // (4)
+                                     (((signs & afterMark) << 1) & ~digits) == 0 &&
+                                     (exponent & (points | marks | (signs & ~afterMark))) == 0;
+        if (!isOneNumberEach) {
+            return false;
+        }
+        moveTo(at + length);
+        return true;
+    }
+
     // White space and a whole number from place `at`: an optional sign and digits.
     std::optional<bool> wholeNumberInWindow(unsigned at) {
         const unsigned start = afterWhiteSpace(at);
         const unsigned digitsStart = start + signAt(start);
-        const unsigned digits = digitsFrom(digitsStart);
+        const unsigned digits = digitRun(digitsStart);
         if (digitsStart + digits >= kLimit) {
             return std::nullopt;
         }
@@ -232,12 +312,12 @@ private:
     // The value of a measured number's exponent part, 0 when it has none. Its digits end in the
     // window, so they are few: up to eight are read in one load (which stays within kLoad).
     std::int64_t exponentValue(const NumberForm<unsigned>& number) const {
-        if (number.exponentEnd == number.end) {
+        if (number.end == number.significandEnd) {
             return 0;
         }
-        const char* sign = window_.start + number.end + 1;
+        const char* sign = window_.start + number.significandEnd + 1;
         const char* digit = isSign(static_cast<unsigned char>(*sign)) ? sign + 1 : sign;
-        const auto count = static_cast<unsigned>(window_.start + number.exponentEnd - digit);
+        const auto count = static_cast<unsigned>(window_.start + number.end - digit);
         std::int64_t value = 0;
         if (count <= sizeof(std::uint64_t)) {
             value = valueOfDigits(digit, count);
@@ -255,12 +335,12 @@ private:
             return std::nullopt;
         }
         const bool found = number.hasDigits();
-        moveTo(found ? number.exponentEnd : number.start);
+        moveTo(found ? number.end : number.start);
         return found;
     }
 
-    // Nothing where the value lies outside single precision's range: the character by character
-    // reading tells overflow from zero.
+    // Nothing where the value lies outside single precision's range: the character tier tells
+    // a value too large from one that rounds to zero.
     TALVERIN_INLINE std::optional<ScannedFloat> numberInWindow(unsigned at) {
         NumberForm<unsigned> number;
         if (!measureNumber(*this, afterWhiteSpace(at), number)) {
@@ -275,12 +355,12 @@ private:
         const std::int64_t exponent = exponentValue(number) - number.fractionDigits;
         const WholeOfDigits whole = wholeOfDigits(text, number);
         const ScannedFloat value = roundDecimal(whole.value, whole.exact, exponent, negative, [&] {
-            return roundTextExactly(text + number.digitsStart, text + number.exponentEnd, negative);
+            return roundTextExactly(text + number.digitsStart, text + number.end, negative);
         });
         if (value.status != NumberStatus::Value) {
             return std::nullopt;
         }
-        moveTo(number.exponentEnd);
+        moveTo(number.end);
         return value;
     }
 
