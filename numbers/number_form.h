@@ -160,24 +160,20 @@ inline std::uint64_t withoutPlace(std::uint64_t values, unsigned cut) {
 // digit (modulo 2^64).
 std::uint64_t wholeOfManyDigits(const char* run, std::size_t length);
 
-// The digits of a measured number at `text` as one whole number, inexact past kExactLeadingDigits;
-// the eight bytes past the number may be loaded. Up to eight digits and point come in one load,
-// the point taken out; nine to sixteen in two loads within the run, its first eight characters
-// and its last eight, joined as first * 10^(digits of the last) + last; more digit by digit.
-struct WholeOfDigits {
-    std::uint64_t value = 0;
-    bool exact = true;
-};
-
+// The digits of a measured number at `text` as one whole number, kLostDigits past
+// kExactLeadingDigits; the eight bytes past the number may be loaded. Up to eight digits and point
+// come in one load, the point taken out; nine to sixteen in two loads within the run, its first
+// eight characters and its last eight, joined as first * 10^(digits of the last) + last; more digit
+// by digit.
 template <class Place>
-TALVERIN_INLINE WholeOfDigits wholeOfDigits(const char* text, const NumberForm<Place>& number) {
+TALVERIN_INLINE std::uint64_t wholeOfDigits(const char* text, const NumberForm<Place>& number) {
     const char* run = text + number.digitsStart;
     const unsigned length = number.significandEnd - number.digitsStart; // digits and point
     const bool point = number.fractionStart > number.digitsStart + number.wholeDigits;
     const unsigned pointAt = number.wholeDigits; // its place in the run, where there is one
     if (length <= sizeof(std::uint64_t)) {
         const std::uint64_t digits = withoutPlace(digitValues(run), point ? pointAt + 1 : 0);
-        return {eightDigitsValue(digits << (8 * (sizeof digits - length)))};
+        return eightDigitsValue(digits << (8 * (sizeof digits - length)));
     }
     if (length <= 2 * sizeof(std::uint64_t)) {
         const unsigned overlap = 16 - length; // of the last eight characters, those among the first
@@ -186,12 +182,13 @@ TALVERIN_INLINE WholeOfDigits wholeOfDigits(const char* text, const NumberForm<P
         const unsigned firstCut = point && pointAt < 8 ? pointAt + 1 : 0;
         const unsigned lastCut = point && pointAt >= 8 ? pointAt - 8 + overlap + 1 : 0;
         const unsigned lastDigits = length - 8 - (lastCut != 0 ? 1 : 0);
-        return {std::uint64_t{eightDigitsValue(withoutPlace(first, firstCut))} *
-                    tenTo(static_cast<int>(lastDigits)) +
-                eightDigitsValue(withoutPlace(last, lastCut))};
+        return std::uint64_t{eightDigitsValue(withoutPlace(first, firstCut))} *
+                   tenTo(static_cast<int>(lastDigits)) +
+               eightDigitsValue(withoutPlace(last, lastCut));
     }
-    return {wholeOfManyDigits(run, length),
-            number.wholeDigits + number.fractionDigits <= kExactLeadingDigits};
+    return number.wholeDigits + number.fractionDigits <= kExactLeadingDigits
+               ? wholeOfManyDigits(run, length)
+               : kLostDigits;
 }
 
 } // namespace talverin
