@@ -150,11 +150,27 @@ inline std::uint32_t valueOfDigits(const char* digits, unsigned count) {
     return eightDigitsValue(digitValues(digits) << (8 * (sizeof(std::uint64_t) - count)));
 }
 
-// Eight digit values with the byte at place `cut` - 1 taken out and those before it moved up a
-// place, a leading zero coming in at the bottom: a point removed. A `cut` of 0 removes nothing.
-inline std::uint64_t withoutPlace(std::uint64_t values, unsigned cut) {
-    return ((values << 8) & kFirstBytes[cut]) | (values & ~kFirstBytes[cut]);
+// Eight digit values with the byte at the top place of `places` (a mask of first bytes, as in
+// kFirstBytes) taken out and those below it moved up a place, a leading zero coming in at the
+// bottom: a point removed. No places remove nothing.
+inline std::uint64_t withoutTopPlace(std::uint64_t values, std::uint64_t places) {
+    return ((values << 8) & places) | (values & ~places);
 }
+// The same for the byte at place `cut` - 1; a `cut` of 0 removes nothing.
+inline std::uint64_t withoutPlace(std::uint64_t values, unsigned cut) {
+    return withoutTopPlace(values, kFirstBytes[cut]);
+}
+
+// The places for withoutTopPlace before the point of a number whose last digit is a word's top
+// byte, by the count of its point and the digits after it, `length - wholeDigits`: none where the
+// count is 0 (no point); the first 9 - count bytes for 1 to 8.
+inline constexpr auto kBeforePointAtTop = [] {
+    std::array<std::uint64_t, 9> places{};
+    for (std::size_t count = 1; count < places.size(); ++count) {
+        places[count] = kFirstBytes[9 - count];
+    }
+    return places;
+}();
 
 // The whole number of the digits among `length` digits and at most one point at `run`, digit by
 // digit (modulo 2^64).
@@ -169,12 +185,13 @@ template <class Place>
 TALVERIN_INLINE std::uint64_t wholeOfDigits(const char* text, const NumberForm<Place>& number) {
     const char* run = text + number.digitsStart;
     const unsigned length = number.significandEnd - number.digitsStart; // digits and point
+    if (length <= sizeof(std::uint64_t)) {
+        const std::uint64_t digits = digitValues(run) << (8 * (sizeof(std::uint64_t) - length));
+        return eightDigitsValue(
+            withoutTopPlace(digits, kBeforePointAtTop[length - number.wholeDigits]));
+    }
     const bool point = number.fractionStart > number.digitsStart + number.wholeDigits;
     const unsigned pointAt = number.wholeDigits; // its place in the run, where there is one
-    if (length <= sizeof(std::uint64_t)) {
-        const std::uint64_t digits = withoutPlace(digitValues(run), point ? pointAt + 1 : 0);
-        return eightDigitsValue(digits << (8 * (sizeof digits - length)));
-    }
     if (length <= 2 * sizeof(std::uint64_t)) {
         const unsigned overlap = 16 - length; // of the last eight characters, those among the first
         const std::uint64_t first = digitValues(run);
