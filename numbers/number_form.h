@@ -144,6 +144,12 @@ inline std::uint32_t eightDigitsValue(std::uint64_t digits) {
         ((digits & kPairMask) * kHighPairs + ((digits >> 16) & kPairMask) * kLowPairs) >> 32);
 }
 
+// The shift that moves a word's first `count` bytes (1 to 8) to its top: 64 - 8 * count, which
+// for 8 is 0, as one negation modulo 64.
+constexpr unsigned toTopBytes(unsigned count) {
+    return (0u - 8 * count) % 64;
+}
+
 // The value of `count` digits at `digits` (at most eight), whose eight bytes may be loaded: the run
 // is moved to the top bytes, which drops whatever follows it.
 inline std::uint32_t valueOfDigits(const char* digits, unsigned count) {
@@ -186,7 +192,7 @@ TALVERIN_INLINE std::uint64_t wholeOfDigits(const char* text, const NumberForm<P
     const char* run = text + number.digitsStart;
     const unsigned length = number.significandEnd - number.digitsStart; // digits and point
     if (length <= sizeof(std::uint64_t)) {
-        const std::uint64_t digits = digitValues(run) << (8 * (sizeof(std::uint64_t) - length));
+        const std::uint64_t digits = digitValues(run) << toTopBytes(length);
         return eightDigitsValue(
             withoutTopPlace(digits, kBeforePointAtTop[length - number.wholeDigits]));
     }
