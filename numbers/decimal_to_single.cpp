@@ -36,28 +36,28 @@ ScannedFloat roundToFloat(const DecimalDigits& number) {
     if (magnitude < kZeroMagnitude) {
         return {NumberStatus::Value, zero};
     }
-    return roundDecimal(number.leadingValue, number.count <= kExactLeadingDigits, number.exponent,
-                        number.negative, [&] {
-                            // Canonical text: digits[1]e<exponent>, where a final 1 stands for the
-                            // nonzero digits that were not kept; it rounds the same way because it
-                            // lies strictly between the same two ties.
-                            char text[DecimalDigits::kKept + 32];
-                            char* end =
-                                std::copy(number.digits, number.digits + number.count, text);
-                            std::int64_t exponent = number.exponent;
-                            if (number.moreNonzero) {
-                                *end++ = '1';
-                                --exponent;
-                            }
-                            *end++ = 'e';
-                            end = std::to_chars(end, text + sizeof text, exponent).ptr;
-                            const ScannedFloat value = roundTextExactly(text, end, number.negative);
-                            if (value.status == NumberStatus::Value) {
-                                return value;
-                            }
-                            return magnitude > 0 ? ScannedFloat{NumberStatus::Overflow, 0.0f}
-                                                 : ScannedFloat{NumberStatus::Value, zero};
-                        });
+    const std::uint64_t whole =
+        number.count <= kExactLeadingDigits ? number.leadingValue : kLostDigits;
+    return roundDecimal(whole, number.exponent, number.negative, [&] {
+        // Canonical text: digits[1]e<exponent>, where a final 1 stands for the nonzero digits
+        // that were not kept; it rounds the same way because it lies strictly between the same
+        // two ties.
+        char text[DecimalDigits::kKept + 32];
+        char* end = std::copy(number.digits, number.digits + number.count, text);
+        std::int64_t exponent = number.exponent;
+        if (number.moreNonzero) {
+            *end++ = '1';
+            --exponent;
+        }
+        *end++ = 'e';
+        end = std::to_chars(end, text + sizeof text, exponent).ptr;
+        const ScannedFloat value = roundTextExactly(text, end, number.negative);
+        if (value.status == NumberStatus::Value) {
+            return value;
+        }
+        return magnitude > 0 ? ScannedFloat{NumberStatus::Overflow, 0.0f}
+                             : ScannedFloat{NumberStatus::Value, zero};
+    });
 }
 
 } // namespace talverin

@@ -353,8 +353,8 @@ private:
         const char* text = window_.start;
         const bool negative = text[number.start] == kMinus;
         const std::int64_t exponent = exponentValue(number) - number.fractionDigits;
-        const WholeOfDigits whole = wholeOfDigits(text, number);
-        const ScannedFloat value = roundDecimal(whole.value, whole.exact, exponent, negative, [&] {
+        const std::uint64_t whole = wholeOfDigits(text, number);
+        const ScannedFloat value = roundDecimal(whole, exponent, negative, [&] {
             return roundTextExactly(text + number.digitsStart, text + number.end, negative);
         });
         if (value.status != NumberStatus::Value) {

@@ -144,41 +144,60 @@ inline std::uint32_t eightDigitsValue(std::uint64_t digits) {
         ((digits & kPairMask) * kHighPairs + ((digits >> 16) & kPairMask) * kLowPairs) >> 32);
 }
 
+// The shift that moves a word's first `count` bytes (1 to 8) to its top: 64 - 8 * count, which
+// for 8 is 0, as one negation modulo 64.
+constexpr unsigned toTopBytes(unsigned count) {
+    return (0u - 8 * count) % 64;
+}
+
 // The value of `count` digits at `digits` (at most eight), whose eight bytes may be loaded: the run
 // is moved to the top bytes, which drops whatever follows it.
 inline std::uint32_t valueOfDigits(const char* digits, unsigned count) {
     return eightDigitsValue(digitValues(digits) << (8 * (sizeof(std::uint64_t) - count)));
 }
 
-// Eight digit values with the byte at place `cut` - 1 taken out and those before it moved up a
-// place, a leading zero coming in at the bottom: a point removed. A `cut` of 0 removes nothing.
-inline std::uint64_t withoutPlace(std::uint64_t values, unsigned cut) {
-    return ((values << 8) & kFirstBytes[cut]) | (values & ~kFirstBytes[cut]);
+// Eight digit values with the byte at the top place of `places` (a mask of first bytes, as in
+// kFirstBytes) taken out and those below it moved up a place, a leading zero coming in at the
+// bottom: a point removed. No places remove nothing.
+inline std::uint64_t withoutTopPlace(std::uint64_t values, std::uint64_t places) {
+    return ((values << 8) & places) | (values & ~places);
 }
+// The same for the byte at place `cut` - 1; a `cut` of 0 removes nothing.
+inline std::uint64_t withoutPlace(std::uint64_t values, unsigned cut) {
+    return withoutTopPlace(values, kFirstBytes[cut]);
+}
+
+// The places for withoutTopPlace before the point of a number whose last digit is a word's top
+// byte, by the count of its point and the digits after it, `length - wholeDigits`: none where the
+// count is 0 (no point); the first 9 - count bytes for 1 to 8.
+inline constexpr auto kBeforePointAtTop = [] {
+    std::array<std::uint64_t, 9> places{};
+    for (std::size_t count = 1; count < places.size(); ++count) {
+        places[count] = kFirstBytes[9 - count];
+    }
+    return places;
+}();
 
 // The whole number of the digits among `length` digits and at most one point at `run`, digit by
 // digit (modulo 2^64).
 std::uint64_t wholeOfManyDigits(const char* run, std::size_t length);
 
-// The digits of a measured number at `text` as one whole number, inexact past kExactLeadingDigits;
-// the eight bytes past the number may be loaded. Up to eight digits and point come in one load,
-// the point taken out; nine to sixteen in two loads within the run, its first eight characters
-// and its last eight, joined as first * 10^(digits of the last) + last; more digit by digit.
-struct WholeOfDigits {
-    std::uint64_t value = 0;
-    bool exact = true;
-};
-
+// The digits of a measured number at `text` as one whole number, kLostDigits past
+// kExactLeadingDigits; the eight bytes past the number may be loaded. Up to eight digits and point
+// come in one load, the point taken out; nine to sixteen in two loads within the run, its first
+// eight characters and its last eight, joined as first * 10^(digits of the last) + last; more digit
+// by digit.
 template <class Place>
-TALVERIN_INLINE WholeOfDigits wholeOfDigits(const char* text, const NumberForm<Place>& number) {
+TALVERIN_INLINE std::uint64_t wholeOfDigits(const char* text, const NumberForm<Place>& number) {
     const char* run = text + number.digitsStart;
     const unsigned length = number.significandEnd - number.digitsStart; // digits and point
+    if (length <= sizeof(std::uint64_t)) {
+        const std::uint64_t digits = digitValues(run) << toTopBytes(length);
+        return eightDigitsValue(
+            withoutTopPlace(digits, kBeforePointAtTop[length - number.wholeDigits]));
+    }
     const bool point = number.fractionStart > number.digitsStart + number.wholeDigits;
     const unsigned pointAt = number.wholeDigits; // its place in the run, where there is one
-    if (length <= sizeof(std::uint64_t)) {
-        const std::uint64_t digits = withoutPlace(digitValues(run), point ? pointAt + 1 : 0);
-        return {eightDigitsValue(digits << (8 * (sizeof digits - length)))};
-    }
     if (length <= 2 * sizeof(std::uint64_t)) {
         const unsigned overlap = 16 - length; // of the last eight characters, those among the first
         const std::uint64_t first = digitValues(run);
@@ -186,12 +205,13 @@ TALVERIN_INLINE WholeOfDigits wholeOfDigits(const char* text, const NumberForm<P
         const unsigned firstCut = point && pointAt < 8 ? pointAt + 1 : 0;
         const unsigned lastCut = point && pointAt >= 8 ? pointAt - 8 + overlap + 1 : 0;
         const unsigned lastDigits = length - 8 - (lastCut != 0 ? 1 : 0);
-        return {std::uint64_t{eightDigitsValue(withoutPlace(first, firstCut))} *
-                    tenTo(static_cast<int>(lastDigits)) +
-                eightDigitsValue(withoutPlace(last, lastCut))};
+        return std::uint64_t{eightDigitsValue(withoutPlace(first, firstCut))} *
+                   tenTo(static_cast<int>(lastDigits)) +
+               eightDigitsValue(withoutPlace(last, lastCut));
     }
-    return {wholeOfManyDigits(run, length),
-            number.wholeDigits + number.fractionDigits <= kExactLeadingDigits};
+    return number.wholeDigits + number.fractionDigits <= kExactLeadingDigits
+               ? wholeOfManyDigits(run, length)
+               : kLostDigits;
 }
 
 } // namespace talverin

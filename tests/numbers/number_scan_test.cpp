@@ -282,6 +282,28 @@ TEST(NumberScan, MatchesTheCLibraryOnRandomAndHalfwayValues) {
     }
 }
 
+// Halfway points between two floats written with 14 to 16 significant digits: their whole is
+// below 2^53, and rounded to double many land exactly on the halfway point, from which rounding
+// to single again would go the wrong way for some of them (the cases in the table do).
+TEST(NumberScan, RoundsNearTiesThroughDoubleAsTheCLibraryDoes) {
+    for (const std::string text : {"5.285356007516384e-02", "-8.190983200073242e+01",
+                                   "8.91401619185217e-08", "2.237336064499891e+35"}) {
+        expectSameAsStrtof(text);
+        expectSameInWindowAndOneByOne(" " + text + " 5");
+    }
+    std::mt19937_64 random(20270102);
+    char text[64];
+    for (int i = 0; i < 100000; ++i) {
+        const float value = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
+        if (!std::isfinite(value) || !std::isfinite(std::nextafter(value, INFINITY))) {
+            continue;
+        }
+        const double halfway = (static_cast<double>(value) + std::nextafter(value, INFINITY)) / 2;
+        std::snprintf(text, sizeof text, "%.*e", static_cast<int>(random() % 3) + 13, halfway);
+        expectSameAsStrtof(text);
+    }
+}
+
 TEST(NumberScan, WholeNumbersAndWords) {
     StringSource field9("17.5 x");
     EXPECT_TRUE(skipWholeNumber(field9));
