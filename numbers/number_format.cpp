@@ -58,8 +58,9 @@ struct Placement {
     std::uint64_t characters; // '0' in the bytes of the six digits, the put-in character between
     std::size_t digitsAt;
     // The end for each place of the last digit other than 0: the whole digits alone, or a point
-    // and the digits up to that one.
-    std::uint8_t ends[8];
+    // and the digits up to that one. By the place of that digit's top bit rather than its byte,
+    // which saves a shift.
+    std::uint8_t ends[64];
 };
 
 constexpr int kFirstFixedExponent = -4;
@@ -76,8 +77,9 @@ constexpr std::array<Placement, kLastFixedExponent - kFirstFixedExponent + 1> kP
             const char putIn = exponent >= -1 ? '.' : '0';
             place.characters |= static_cast<std::uint64_t>(at == whole ? putIn : '0') << (8 * at);
         }
-        for (int last = 0; last < kDigits; ++last) {
-            place.ends[last] = static_cast<std::uint8_t>(
+        for (int topBit = 0; topBit < 8 * kDigits; ++topBit) {
+            const int last = topBit / 8;
+            place.ends[topBit] = static_cast<std::uint8_t>(
                 place.digitsAt + static_cast<std::size_t>(last >= whole ? last + 2 : whole));
         }
     }
@@ -94,13 +96,13 @@ constexpr const Placement& placementFor(int exponent) {
 // which case a number is, is data. Inlined, so that the fast path makes no call.
 inline char* writeFixed(char* out, std::uint32_t digits, const Placement& place) {
     const std::uint64_t values = bytesOfSixDigits(digits);
-    // The place of the last digit other than 0; the first digit never is 0, and "| 1" tells the
+    // The top bit of the last digit other than 0; the first digit never is 0, and "| 1" tells the
     // compiler so.
-    const auto last = static_cast<unsigned>(63 - std::countl_zero(values | 1)) / 8;
+    const auto topBit = static_cast<unsigned>(63 - std::countl_zero(values | 1));
     const std::uint64_t whole = values & place.wholeMask;
     std::memcpy(out, "0.000000", 8);
     storeEight(out + place.digitsAt, (whole | (values ^ whole) << 8) + place.characters);
-    return out + place.ends[last];
+    return out + place.ends[topBit];
 }
 
 // ---- The fast path: fixed-form values, 10^-4 up to 10^6
@@ -130,9 +132,11 @@ constexpr std::uint32_t firstReaching(int binade, int power) {
 }
 
 // "%g" writes the fixed form for the values that round to 10^-4 up to below 10^6, which lie in
-// the binades of 2^-14 to 2^19. The few that round up to 10^-4 or 10^6 take the general path.
+// the binades of 2^-14 to 2^19. The fast path takes these binades whole, from kFixedStart, and
+// sends what lies below 10^-4 or rounds up to 10^-4 or 10^6 to the general path.
 constexpr int kFirstFixedBinade = 127 - 14;
 constexpr int kLastFixedBinade = 127 + 19;
+constexpr std::uint32_t kFixedStart = std::uint32_t{kFirstFixedBinade} << kFractionBits;
 constexpr std::uint32_t kFixedLow = firstReaching(kFirstFixedBinade, kFirstFixedExponent);
 constexpr std::uint32_t kFixedHigh = firstReaching(kLastFixedBinade, kDigits);
 static_assert(kFixedLow >> kFractionBits == kFirstFixedBinade &&
@@ -154,7 +158,9 @@ constexpr std::uint64_t kJustUnderHalf = (std::uint64_t{1} << (kScaleBits - 1)) 
 //   plus just under one half: the bits are the significand plus (binade - 1) * 2^23, and the
 //   product, computed modulo 2^64, comes out exact once the offset is taken off;
 // - the placement of the digits.
-// An exponent of 6 gets zeros: the values that take this path are below 10^6.
+// An exponent of 6 gets zeros: the values that take this path are below 10^6. An exponent of -5
+// (below 10^-4, in the first binade) gets a product of 10^6 exactly, which the fast path sends
+// on as one that rounds up.
 struct alignas(64) Binade { // one cache line
     std::uint64_t multipliers[2];
     std::uint64_t offsets[2];
@@ -177,14 +183,16 @@ constexpr std::array<Binade, kLastFixedBinade - kFirstFixedBinade + 1> kBinades 
             if (scale < 0) {
                 continue;
             }
+            if (exponent + higher < kFirstFixedExponent) {
+                entry.offsets[higher] = std::uint64_t{0} - (kDigitsHigh << kScaleBits);
+                continue;
+            }
             const std::uint64_t multiplier = tenTo(scale) << (kScaleBits - (kBinadeZero - binade));
             const std::uint64_t bitsOverSignificand = static_cast<std::uint64_t>(binade - 1)
                                                       << kFractionBits;
             entry.multipliers[higher] = multiplier;
             entry.offsets[higher] = bitsOverSignificand * multiplier - kJustUnderHalf;
-            entry.placements[higher] = exponent + higher < kFirstFixedExponent
-                                           ? nullptr
-                                           : &placementFor(exponent + higher);
+            entry.placements[higher] = &placementFor(exponent + higher);
         }
     }
     return binades;
@@ -386,10 +394,12 @@ char* formatGenerally(char* out, float value) {
 char* formatNumber(char* out, float value) {
     const auto bits = std::bit_cast<std::uint32_t>(value);
     const std::uint32_t magnitude = bits & 0x7fffffff;
-    if (magnitude - kFixedLow >= kFixedHigh - kFixedLow) {
+    // One subtraction both bounds the magnitude and numbers its binade.
+    const std::uint32_t fromStart = magnitude - kFixedStart;
+    if (fromStart >= kFixedHigh - kFixedStart) {
         return formatGenerally(out, value);
     }
-    const Binade& binade = kBinades[std::size_t{magnitude >> kFractionBits} - kFirstFixedBinade];
+    const Binade& binade = kBinades[fromStart >> kFractionBits];
     const std::size_t higher = magnitude >= binade.nextPowerOfTen ? 1 : 0;
     // The six digits and a fraction, plus just under one half.
     const std::uint64_t scaled = magnitude * binade.multipliers[higher] - binade.offsets[higher];
@@ -397,7 +407,7 @@ char* formatNumber(char* out, float value) {
     // whole part's low bit takes up an exact half from an odd whole part (which it leaves whole).
     const std::uint64_t digits = (scaled + ((scaled >> kScaleBits) & 1)) >> kScaleBits;
     if (digits == kDigitsHigh) {
-        return formatGenerally(out, value); // rounds up to the next power of ten: rare
+        return formatGenerally(out, value); // below 10^-4, or rounds up to a power of ten: rare
     }
     *out = '-'; // kept only for a negative value
     out += bits >> 31;
