@@ -30,12 +30,16 @@ constexpr std::array<std::uint32_t, 1000> kThreeDigits = [] {
     return table;
 }();
 
+// A bit set above the first digit's value: the digits' bytes are then never all zero, which
+// spares countl_zero its test of zero, and the characters' xor takes it out again.
+constexpr std::uint64_t kFirstDigitMark = 0x80;
+
 // The six digits of a number from 100000 to 999999 as byte values 0 to 9, the first digit in the
-// lowest byte, two zero bytes above them.
+// lowest byte with kFirstDigitMark, two zero bytes above them.
 std::uint64_t bytesOfSixDigits(std::uint32_t digits) {
     const std::uint32_t high = digits / 1000;
     const std::uint32_t low = digits - high * 1000;
-    return kThreeDigits[high] | std::uint64_t{kThreeDigits[low]} << 24;
+    return kThreeDigits[high] | std::uint64_t{kThreeDigits[low]} << 24 | kFirstDigitMark;
 }
 
 // Stores eight characters held with the first in the lowest byte.
@@ -54,13 +58,15 @@ void storeEight(char* out, std::uint64_t characters) {
 // `whole` of them: the decimal point, or for a number below 0.01 one more zero (which lands on a
 // zero of the prefix, whose point stays).
 struct Placement {
-    std::uint64_t wholeMask;  // the bytes of the first `whole` digits
-    std::uint64_t characters; // '0' in the bytes of the six digits, the put-in character between
+    std::uint64_t wholeMask; // the bytes of the first `whole` digits
+    // What makes characters of the digits by xor (no carries): '0' in the bytes of the six
+    // digits, with kFirstDigitMark in the first one's, the put-in character between.
+    std::uint64_t characters;
     std::size_t digitsAt;
     // The end for each place of the last digit other than 0: the whole digits alone, or a point
     // and the digits up to that one. By the place of that digit's top bit rather than its byte,
     // which saves a shift.
-    std::uint8_t ends[64];
+    std::uint8_t ends[8 * kDigits];
 };
 
 constexpr int kFirstFixedExponent = -4;
@@ -77,6 +83,7 @@ constexpr std::array<Placement, kLastFixedExponent - kFirstFixedExponent + 1> kP
             const char putIn = exponent >= -1 ? '.' : '0';
             place.characters |= static_cast<std::uint64_t>(at == whole ? putIn : '0') << (8 * at);
         }
+        place.characters ^= kFirstDigitMark << (whole == 0 ? 8 : 0);
         for (int topBit = 0; topBit < 8 * kDigits; ++topBit) {
             const int last = topBit / 8;
             place.ends[topBit] = static_cast<std::uint8_t>(
@@ -96,12 +103,11 @@ constexpr const Placement& placementFor(int exponent) {
 // which case a number is, is data. Inlined, so that the fast path makes no call.
 inline char* writeFixed(char* out, std::uint32_t digits, const Placement& place) {
     const std::uint64_t values = bytesOfSixDigits(digits);
-    // The top bit of the last digit other than 0; the first digit never is 0, and "| 1" tells the
-    // compiler so.
-    const auto topBit = static_cast<unsigned>(63 - std::countl_zero(values | 1));
+    // The top bit of the last digit other than 0, or of the first digit's mark.
+    const auto topBit = static_cast<unsigned>(63 - std::countl_zero(values));
     const std::uint64_t whole = values & place.wholeMask;
     std::memcpy(out, "0.000000", 8);
-    storeEight(out + place.digitsAt, (whole | (values ^ whole) << 8) + place.characters);
+    storeEight(out + place.digitsAt, (whole | (values ^ whole) << 8) ^ place.characters);
     return out + place.ends[topBit];
 }
 
@@ -161,38 +167,43 @@ constexpr std::uint64_t kJustUnderHalf = (std::uint64_t{1} << (kScaleBits - 1)) 
 // An exponent of 6 gets zeros: the values that take this path are below 10^6. An exponent of -5
 // (below 10^-4, in the first binade) gets a product of 10^6 exactly, which the fast path sends
 // on as one that rounds up.
-struct alignas(64) Binade { // one cache line
-    std::uint64_t multipliers[2];
-    std::uint64_t offsets[2];
-    const Placement* placements[2];
-    std::uint32_t nextPowerOfTen; // the first magnitude of the higher exponent
+constexpr std::size_t kFixedBinades = kLastFixedBinade - kFirstFixedBinade + 1;
+
+// The arrays side by side in one object, so that one address reaches them all.
+struct FixedBinades {
+    std::uint32_t nextPowerOfTen[kFixedBinades]; // the first magnitude of the higher exponent
+    // By entry: 2 * binade + higher.
+    std::uint64_t multipliers[2 * kFixedBinades];
+    std::uint64_t offsets[2 * kFixedBinades];
+    const Placement* placements[2 * kFixedBinades];
 };
 
-constexpr std::array<Binade, kLastFixedBinade - kFirstFixedBinade + 1> kBinades = [] {
-    std::array<Binade, kLastFixedBinade - kFirstFixedBinade + 1> binades{};
-    for (int binade = kFirstFixedBinade; binade <= kLastFixedBinade; ++binade) {
+constexpr FixedBinades kBinades = [] {
+    FixedBinades binades{};
+    for (std::size_t index = 0; index < kFixedBinades; ++index) {
+        const int binade = kFirstFixedBinade + static_cast<int>(index);
         const std::uint32_t first = static_cast<std::uint32_t>(binade) << kFractionBits;
         int exponent = kFirstFixedExponent - 2;
         while (firstReaching(binade, exponent + 1) == first) {
             ++exponent;
         }
-        Binade& entry = binades[static_cast<std::size_t>(binade - kFirstFixedBinade)];
-        entry.nextPowerOfTen = firstReaching(binade, exponent + 1);
+        binades.nextPowerOfTen[index] = firstReaching(binade, exponent + 1);
         for (int higher = 0; higher < 2; ++higher) {
+            const std::size_t entry = 2 * index + static_cast<std::size_t>(higher);
             const int scale = kDigits - 1 - (exponent + higher);
             if (scale < 0) {
                 continue;
             }
             if (exponent + higher < kFirstFixedExponent) {
-                entry.offsets[higher] = std::uint64_t{0} - (kDigitsHigh << kScaleBits);
+                binades.offsets[entry] = std::uint64_t{0} - (kDigitsHigh << kScaleBits);
                 continue;
             }
             const std::uint64_t multiplier = tenTo(scale) << (kScaleBits - (kBinadeZero - binade));
             const std::uint64_t bitsOverSignificand = static_cast<std::uint64_t>(binade - 1)
                                                       << kFractionBits;
-            entry.multipliers[higher] = multiplier;
-            entry.offsets[higher] = bitsOverSignificand * multiplier - kJustUnderHalf;
-            entry.placements[higher] = &placementFor(exponent + higher);
+            binades.multipliers[entry] = multiplier;
+            binades.offsets[entry] = bitsOverSignificand * multiplier - kJustUnderHalf;
+            binades.placements[entry] = &placementFor(exponent + higher);
         }
     }
     return binades;
@@ -399,10 +410,10 @@ char* formatNumber(char* out, float value) {
     if (fromStart >= kFixedHigh - kFixedStart) {
         return formatGenerally(out, value);
     }
-    const Binade& binade = kBinades[fromStart >> kFractionBits];
-    const std::size_t higher = magnitude >= binade.nextPowerOfTen ? 1 : 0;
+    const std::size_t binade = fromStart >> kFractionBits;
+    const std::size_t entry = 2 * binade + (magnitude >= kBinades.nextPowerOfTen[binade] ? 1 : 0);
     // The six digits and a fraction, plus just under one half.
-    const std::uint64_t scaled = magnitude * binade.multipliers[higher] - binade.offsets[higher];
+    const std::uint64_t scaled = magnitude * kBinades.multipliers[entry] - kBinades.offsets[entry];
     // To nearest, ties to even: just under one half took up what lay above one half; adding the
     // whole part's low bit takes up an exact half from an odd whole part (which it leaves whole).
     const std::uint64_t digits = (scaled + ((scaled >> kScaleBits) & 1)) >> kScaleBits;
@@ -411,7 +422,7 @@ char* formatNumber(char* out, float value) {
     }
     *out = '-'; // kept only for a negative value
     out += bits >> 31;
-    return writeFixed(out, static_cast<std::uint32_t>(digits), *binade.placements[higher]);
+    return writeFixed(out, static_cast<std::uint32_t>(digits), *kBinades.placements[entry]);
 }
 
 } // namespace talverin
