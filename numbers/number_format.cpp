@@ -30,6 +30,15 @@ constexpr std::array<std::uint32_t, 1000> kThreeDigits = [] {
     return table;
 }();
 
+// The same three bytes moved up to be the last three of six: the look-up does the shift.
+constexpr std::array<std::uint64_t, 1000> kLastThreeDigits = [] {
+    std::array<std::uint64_t, 1000> table{};
+    for (std::size_t n = 0; n < table.size(); ++n) {
+        table[n] = std::uint64_t{kThreeDigits[n]} << 24;
+    }
+    return table;
+}();
+
 // A bit set above the first digit's value: the digits' bytes are then never all zero, which
 // spares countl_zero its test of zero, and the characters' xor takes it out again.
 constexpr std::uint64_t kFirstDigitMark = 0x80;
@@ -39,7 +48,7 @@ constexpr std::uint64_t kFirstDigitMark = 0x80;
 std::uint64_t bytesOfSixDigits(std::uint32_t digits) {
     const std::uint32_t high = digits / 1000;
     const std::uint32_t low = digits - high * 1000;
-    return kThreeDigits[high] | std::uint64_t{kThreeDigits[low]} << 24 | kFirstDigitMark;
+    return kThreeDigits[high] | kLastThreeDigits[low] | kFirstDigitMark;
 }
 
 // Stores eight characters held with the first in the lowest byte.
