@@ -21,20 +21,19 @@ constexpr std::uint64_t kDigitsHigh = 1000000; // 10^kDigits
 // ---- Writing six digits
 
 // The digits of 000 to 999 as byte values 0 to 9, the first in the lowest byte: two look-ups
-// make six digits, with one division by a constant (a multiplication) to split them.
-constexpr std::array<std::uint32_t, 1000> kThreeDigits = [] {
-    std::array<std::uint32_t, 1000> table{};
-    for (std::uint32_t n = 0; n < table.size(); ++n) {
-        table[n] = n / 100 | (n / 10 % 10) << 8 | (n % 10) << 16;
-    }
-    return table;
-}();
+// make six digits, with one division by a constant (a multiplication) to split them. The last
+// three are looked up already moved up into their bytes. The two arrays are one object, so that
+// one address reaches both.
+struct ThreeDigits {
+    std::uint32_t first[1000];
+    std::uint64_t last[1000];
+};
 
-// The same three bytes moved up to be the last three of six: the look-up does the shift.
-constexpr std::array<std::uint64_t, 1000> kLastThreeDigits = [] {
-    std::array<std::uint64_t, 1000> table{};
-    for (std::size_t n = 0; n < table.size(); ++n) {
-        table[n] = std::uint64_t{kThreeDigits[n]} << 24;
+constexpr ThreeDigits kThreeDigits = [] {
+    ThreeDigits table{};
+    for (std::uint32_t n = 0; n < 1000; ++n) {
+        table.first[n] = n / 100 | (n / 10 % 10) << 8 | (n % 10) << 16;
+        table.last[n] = std::uint64_t{table.first[n]} << 24;
     }
     return table;
 }();
@@ -48,7 +47,7 @@ constexpr std::uint64_t kFirstDigitMark = 0x80;
 std::uint64_t bytesOfSixDigits(std::uint32_t digits) {
     const std::uint32_t high = digits / 1000;
     const std::uint32_t low = digits - high * 1000;
-    return kThreeDigits[high] | kLastThreeDigits[low] | kFirstDigitMark;
+    return kThreeDigits.first[high] | kThreeDigits.last[low] | kFirstDigitMark;
 }
 
 // Stores eight characters held with the first in the lowest byte.
