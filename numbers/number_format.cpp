@@ -38,16 +38,12 @@ constexpr ThreeDigits kThreeDigits = [] {
     return table;
 }();
 
-// A bit set above the first digit's value: the digits' bytes are then never all zero, which
-// spares countl_zero its test of zero, and the characters' xor takes it out again.
-constexpr std::uint64_t kFirstDigitMark = 0x80;
-
 // The six digits of a number from 100000 to 999999 as byte values 0 to 9, the first digit in the
-// lowest byte with kFirstDigitMark, two zero bytes above them.
+// lowest byte, two zero bytes above them.
 std::uint64_t bytesOfSixDigits(std::uint32_t digits) {
     const std::uint32_t high = digits / 1000;
     const std::uint32_t low = digits - high * 1000;
-    return kThreeDigits.first[high] | kThreeDigits.last[low] | kFirstDigitMark;
+    return kThreeDigits.first[high] | kThreeDigits.last[low];
 }
 
 // Stores eight characters held with the first in the lowest byte.
@@ -66,10 +62,8 @@ void storeEight(char* out, std::uint64_t characters) {
 // `whole` of them: the decimal point, or for a number below 0.01 one more zero (which lands on a
 // zero of the prefix, whose point stays).
 struct Placement {
-    std::uint64_t wholeMask; // the bytes of the first `whole` digits
-    // What makes characters of the digits by xor (no carries): '0' in the bytes of the six
-    // digits, with kFirstDigitMark in the first one's, the put-in character between.
-    std::uint64_t characters;
+    std::uint64_t wholeMask;  // the bytes of the first `whole` digits
+    std::uint64_t characters; // '0' in the bytes of the six digits, the put-in character between
     std::size_t digitsAt;
     // The end for each place of the last digit other than 0: the whole digits alone, or a point
     // and the digits up to that one. By the place of that digit's top bit rather than its byte,
@@ -91,7 +85,6 @@ constexpr std::array<Placement, kLastFixedExponent - kFirstFixedExponent + 1> kP
             const char putIn = exponent >= -1 ? '.' : '0';
             place.characters |= static_cast<std::uint64_t>(at == whole ? putIn : '0') << (8 * at);
         }
-        place.characters ^= kFirstDigitMark << (whole == 0 ? 8 : 0);
         for (int topBit = 0; topBit < 8 * kDigits; ++topBit) {
             const int last = topBit / 8;
             place.ends[topBit] = static_cast<std::uint8_t>(
@@ -111,11 +104,12 @@ constexpr const Placement& placementFor(int exponent) {
 // which case a number is, is data. Inlined, so that the fast path makes no call.
 inline char* writeFixed(char* out, std::uint32_t digits, const Placement& place) {
     const std::uint64_t values = bytesOfSixDigits(digits);
-    // The top bit of the last digit other than 0, or of the first digit's mark.
-    const auto topBit = static_cast<unsigned>(63 - std::countl_zero(values));
+    // The top bit of the last digit other than 0; the first digit never is 0, and "| 1" tells the
+    // compiler so.
+    const auto topBit = static_cast<unsigned>(63 - std::countl_zero(values | 1));
     const std::uint64_t whole = values & place.wholeMask;
     std::memcpy(out, "0.000000", 8);
-    storeEight(out + place.digitsAt, (whole | (values ^ whole) << 8) ^ place.characters);
+    storeEight(out + place.digitsAt, (whole | (values ^ whole) << 8) + place.characters);
     return out + place.ends[topBit];
 }
 
