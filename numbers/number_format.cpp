@@ -21,11 +21,19 @@ constexpr std::uint64_t kDigitsHigh = 1000000; // 10^kDigits
 // ---- Writing six digits
 
 // The digits of 000 to 999 as byte values 0 to 9, the first in the lowest byte: two look-ups
-// make six digits, with one division by a constant (a multiplication) to split them.
-constexpr std::array<std::uint32_t, 1000> kThreeDigits = [] {
-    std::array<std::uint32_t, 1000> table{};
-    for (std::uint32_t n = 0; n < table.size(); ++n) {
-        table[n] = n / 100 | (n / 10 % 10) << 8 | (n % 10) << 16;
+// make six digits, with one division by a constant (a multiplication) to split them. The last
+// three are looked up already moved up into their bytes. The two arrays are one object, so that
+// one address reaches both.
+struct ThreeDigits {
+    std::uint32_t first[1000];
+    std::uint64_t last[1000];
+};
+
+constexpr ThreeDigits kThreeDigits = [] {
+    ThreeDigits table{};
+    for (std::uint32_t n = 0; n < 1000; ++n) {
+        table.first[n] = n / 100 | (n / 10 % 10) << 8 | (n % 10) << 16;
+        table.last[n] = std::uint64_t{table.first[n]} << 24;
     }
     return table;
 }();
@@ -35,7 +43,7 @@ constexpr std::array<std::uint32_t, 1000> kThreeDigits = [] {
 std::uint64_t bytesOfSixDigits(std::uint32_t digits) {
     const std::uint32_t high = digits / 1000;
     const std::uint32_t low = digits - high * 1000;
-    return kThreeDigits[high] | std::uint64_t{kThreeDigits[low]} << 24;
+    return kThreeDigits.first[high] | kThreeDigits.last[low];
 }
 
 // Stores eight characters held with the first in the lowest byte.
@@ -58,8 +66,9 @@ struct Placement {
     std::uint64_t characters; // '0' in the bytes of the six digits, the put-in character between
     std::size_t digitsAt;
     // The end for each place of the last digit other than 0: the whole digits alone, or a point
-    // and the digits up to that one.
-    std::uint8_t ends[8];
+    // and the digits up to that one. By the place of that digit's top bit rather than its byte,
+    // which saves a shift.
+    std::uint8_t ends[8 * kDigits];
 };
 
 constexpr int kFirstFixedExponent = -4;
@@ -76,8 +85,9 @@ constexpr std::array<Placement, kLastFixedExponent - kFirstFixedExponent + 1> kP
             const char putIn = exponent >= -1 ? '.' : '0';
             place.characters |= static_cast<std::uint64_t>(at == whole ? putIn : '0') << (8 * at);
         }
-        for (int last = 0; last < kDigits; ++last) {
-            place.ends[last] = static_cast<std::uint8_t>(
+        for (int topBit = 0; topBit < 8 * kDigits; ++topBit) {
+            const int last = topBit / 8;
+            place.ends[topBit] = static_cast<std::uint8_t>(
                 place.digitsAt + static_cast<std::size_t>(last >= whole ? last + 2 : whole));
         }
     }
@@ -94,13 +104,13 @@ constexpr const Placement& placementFor(int exponent) {
 // which case a number is, is data. Inlined, so that the fast path makes no call.
 inline char* writeFixed(char* out, std::uint32_t digits, const Placement& place) {
     const std::uint64_t values = bytesOfSixDigits(digits);
-    // The place of the last digit other than 0; the first digit never is 0, and "| 1" tells the
+    // The top bit of the last digit other than 0; the first digit never is 0, and "| 1" tells the
     // compiler so.
-    const auto last = static_cast<unsigned>(63 - std::countl_zero(values | 1)) / 8;
+    const auto topBit = static_cast<unsigned>(63 - std::countl_zero(values | 1));
     const std::uint64_t whole = values & place.wholeMask;
     std::memcpy(out, "0.000000", 8);
     storeEight(out + place.digitsAt, (whole | (values ^ whole) << 8) + place.characters);
-    return out + place.ends[last];
+    return out + place.ends[topBit];
 }
 
 // ---- The fast path: fixed-form values, 10^-4 up to 10^6
@@ -130,9 +140,11 @@ constexpr std::uint32_t firstReaching(int binade, int power) {
 }
 
 // "%g" writes the fixed form for the values that round to 10^-4 up to below 10^6, which lie in
-// the binades of 2^-14 to 2^19. The few that round up to 10^-4 or 10^6 take the general path.
+// the binades of 2^-14 to 2^19. The fast path takes these binades whole, from kFixedStart, and
+// sends what lies below 10^-4 or rounds up to 10^-4 or 10^6 to the general path.
 constexpr int kFirstFixedBinade = 127 - 14;
 constexpr int kLastFixedBinade = 127 + 19;
+constexpr std::uint32_t kFixedStart = std::uint32_t{kFirstFixedBinade} << kFractionBits;
 constexpr std::uint32_t kFixedLow = firstReaching(kFirstFixedBinade, kFirstFixedExponent);
 constexpr std::uint32_t kFixedHigh = firstReaching(kLastFixedBinade, kDigits);
 static_assert(kFixedLow >> kFractionBits == kFirstFixedBinade &&
@@ -154,37 +166,46 @@ constexpr std::uint64_t kJustUnderHalf = (std::uint64_t{1} << (kScaleBits - 1)) 
 //   plus just under one half: the bits are the significand plus (binade - 1) * 2^23, and the
 //   product, computed modulo 2^64, comes out exact once the offset is taken off;
 // - the placement of the digits.
-// An exponent of 6 gets zeros: the values that take this path are below 10^6.
-struct alignas(64) Binade { // one cache line
-    std::uint64_t multipliers[2];
-    std::uint64_t offsets[2];
-    const Placement* placements[2];
-    std::uint32_t nextPowerOfTen; // the first magnitude of the higher exponent
+// An exponent of 6 gets zeros: the values that take this path are below 10^6. An exponent of -5
+// (below 10^-4, in the first binade) gets a product of 10^6 exactly, which the fast path sends
+// on as one that rounds up.
+constexpr std::size_t kFixedBinades = kLastFixedBinade - kFirstFixedBinade + 1;
+
+// The arrays side by side in one object, so that one address reaches them all.
+struct FixedBinades {
+    std::uint32_t nextPowerOfTen[kFixedBinades]; // the first magnitude of the higher exponent
+    // By entry: 2 * binade + higher.
+    std::uint64_t multipliers[2 * kFixedBinades];
+    std::uint64_t offsets[2 * kFixedBinades];
+    const Placement* placements[2 * kFixedBinades];
 };
 
-constexpr std::array<Binade, kLastFixedBinade - kFirstFixedBinade + 1> kBinades = [] {
-    std::array<Binade, kLastFixedBinade - kFirstFixedBinade + 1> binades{};
-    for (int binade = kFirstFixedBinade; binade <= kLastFixedBinade; ++binade) {
+constexpr FixedBinades kBinades = [] {
+    FixedBinades binades{};
+    for (std::size_t index = 0; index < kFixedBinades; ++index) {
+        const int binade = kFirstFixedBinade + static_cast<int>(index);
         const std::uint32_t first = static_cast<std::uint32_t>(binade) << kFractionBits;
         int exponent = kFirstFixedExponent - 2;
         while (firstReaching(binade, exponent + 1) == first) {
             ++exponent;
         }
-        Binade& entry = binades[static_cast<std::size_t>(binade - kFirstFixedBinade)];
-        entry.nextPowerOfTen = firstReaching(binade, exponent + 1);
+        binades.nextPowerOfTen[index] = firstReaching(binade, exponent + 1);
         for (int higher = 0; higher < 2; ++higher) {
+            const std::size_t entry = 2 * index + static_cast<std::size_t>(higher);
             const int scale = kDigits - 1 - (exponent + higher);
             if (scale < 0) {
+                continue;
+            }
+            if (exponent + higher < kFirstFixedExponent) {
+                binades.offsets[entry] = std::uint64_t{0} - (kDigitsHigh << kScaleBits);
                 continue;
             }
             const std::uint64_t multiplier = tenTo(scale) << (kScaleBits - (kBinadeZero - binade));
             const std::uint64_t bitsOverSignificand = static_cast<std::uint64_t>(binade - 1)
                                                       << kFractionBits;
-            entry.multipliers[higher] = multiplier;
-            entry.offsets[higher] = bitsOverSignificand * multiplier - kJustUnderHalf;
-            entry.placements[higher] = exponent + higher < kFirstFixedExponent
-                                           ? nullptr
-                                           : &placementFor(exponent + higher);
+            binades.multipliers[entry] = multiplier;
+            binades.offsets[entry] = bitsOverSignificand * multiplier - kJustUnderHalf;
+            binades.placements[entry] = &placementFor(exponent + higher);
         }
     }
     return binades;
@@ -386,22 +407,24 @@ char* formatGenerally(char* out, float value) {
 char* formatNumber(char* out, float value) {
     const auto bits = std::bit_cast<std::uint32_t>(value);
     const std::uint32_t magnitude = bits & 0x7fffffff;
-    if (magnitude - kFixedLow >= kFixedHigh - kFixedLow) {
+    // One subtraction both bounds the magnitude and numbers its binade.
+    const std::uint32_t fromStart = magnitude - kFixedStart;
+    if (fromStart >= kFixedHigh - kFixedStart) {
         return formatGenerally(out, value);
     }
-    const Binade& binade = kBinades[std::size_t{magnitude >> kFractionBits} - kFirstFixedBinade];
-    const std::size_t higher = magnitude >= binade.nextPowerOfTen ? 1 : 0;
+    const std::size_t binade = fromStart >> kFractionBits;
+    const std::size_t entry = 2 * binade + (magnitude >= kBinades.nextPowerOfTen[binade] ? 1 : 0);
     // The six digits and a fraction, plus just under one half.
-    const std::uint64_t scaled = magnitude * binade.multipliers[higher] - binade.offsets[higher];
+    const std::uint64_t scaled = magnitude * kBinades.multipliers[entry] - kBinades.offsets[entry];
     // To nearest, ties to even: just under one half took up what lay above one half; adding the
     // whole part's low bit takes up an exact half from an odd whole part (which it leaves whole).
     const std::uint64_t digits = (scaled + ((scaled >> kScaleBits) & 1)) >> kScaleBits;
     if (digits == kDigitsHigh) {
-        return formatGenerally(out, value); // rounds up to the next power of ten: rare
+        return formatGenerally(out, value); // below 10^-4, or rounds up to a power of ten: rare
     }
     *out = '-'; // kept only for a negative value
     out += bits >> 31;
-    return writeFixed(out, static_cast<std::uint32_t>(digits), *binade.placements[higher]);
+    return writeFixed(out, static_cast<std::uint32_t>(digits), *kBinades.placements[entry]);
 }
 
 } // namespace talverin
