@@ -6,7 +6,8 @@
 # release folder first, or brings it up to date.
 # shellcheck source=SCRIPTDIR/../lib.sh
 source "$(dirname "$0")/../lib.sh"
-ensure_packages "${release_packages[@]}" wine wine64 unzip python3 binutils-mingw-w64-x86-64 xvfb
+ensure_packages "${release_packages[@]}" wine wine64 unzip python3 binutils-mingw-w64-x86-64 xvfb \
+    procps
 
 release_folder >/dev/null
 packaging/windows/test-installer.sh build/release-packages

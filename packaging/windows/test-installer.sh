@@ -17,8 +17,8 @@
 # RELEASE_BUILD is the release-packages build (build/release-packages unless given), which holds
 # the release folder, the Linux build whose norite the installed one is compared with, and the
 # Windows build whose packaging makes the newer version. Needs wine, wine64, msitools, unzip,
-# python3, binutils-mingw-w64-x86-64 (windres) and xvfb; .ci/legs/45-windows-installer.sh installs
-# them.
+# python3, binutils-mingw-w64-x86-64 (windres), xvfb and procps (pgrep);
+# .ci/legs/45-windows-installer.sh installs them.
 #
 # Wine, always an administrator, lists per-user installations under HKLM; the list of installed
 # programs is read here as Wine's own uninstaller shows it.
