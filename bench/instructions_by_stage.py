@@ -12,7 +12,8 @@ its count to that function's stage:
   digit values  a number's digits as one whole number (wholeOfDigits and its helpers)
   rounding      rounding to single precision (numbers/decimal_to_single.h)
   writing       the points file's lines (numbers/number_format.cpp, the driver, TextWriter)
-  other         the rest: start-up, the C library
+  other         the rest of the program's own code (start-up, the front end); the C library
+                and the dynamic loader are not counted
 
 Each stage is printed as instructions per event line (the points file's lines). The program must
 be built with -g (clang: -gdwarf-4, since valgrind 3.19 cannot read clang 14's DWARF 5) and the
