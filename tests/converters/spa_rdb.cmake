@@ -4,10 +4,6 @@ add_unit_test(field_reader_tests
     SOURCES field_reader_test.cpp
     LIBRARIES converter_readers)
 
-add_unit_test(dacite_cli_tests SOURCES dacite_cli_test.cpp)
-target_compile_definitions(dacite_cli_tests PRIVATE DACITE_PROGRAM="$<TARGET_FILE:dacite>")
-add_dependencies(dacite_cli_tests dacite)
+add_unit_test(dacite_cli_tests SOURCES dacite_cli_test.cpp PROGRAMS dacite)
 
-add_unit_test(gneiss_cli_tests SOURCES gneiss_cli_test.cpp)
-target_compile_definitions(gneiss_cli_tests PRIVATE GNEISS_PROGRAM="$<TARGET_FILE:gneiss>")
-add_dependencies(gneiss_cli_tests gneiss)
+add_unit_test(gneiss_cli_tests SOURCES gneiss_cli_test.cpp PROGRAMS gneiss)
