@@ -24,6 +24,8 @@ fail() {
     echo "FAILED: $*" >&2
     exit 1
 }
+# The screen as text: the console draws it with cursor movements between words, here taken out.
+shown() { tr -d '\r' <screen | sed 's/\x1b\[[?0-9;]*[a-zA-Z]//g'; }
 
 line='  17  14:02:33.51    1250.5  2310.25  845   1.2  0.35'
 events=100000
@@ -38,10 +40,12 @@ session=$!
 exec 3>keys
 exec 4>second.grc # once the program opens the second input
 head -n 40 first.grc >&4
+# The program opens the second points file, then says so; the console shows it a moment later.
 tries=0
-until ls -a | grep -q '^\.second\.pts\..*\.tmp$'; do
+until ls -a | grep -q '^\.second\.pts\..*\.tmp$' && shown | grep -q 'writing the *second.pts file'
+do
     tries=$((tries + 1))
-    [ "$tries" -le 1200 ] || fail "no temporary points file for the second input within two minutes"
+    [ "$tries" -le 1200 ] || fail "the second conversion did not begin within two minutes"
     sleep 0.1
 done
 printf '\003' >&3 # Ctrl-C, as typed
@@ -62,11 +66,10 @@ exec 3>&-
 status=0
 wait "$session" || status=$?
 session=
-screen=$(tr -d '\r' <screen | sed 's/\x1b\[[?0-9;]*[a-zA-Z]//g')
+screen=$(shown)
 
 # (Wine reports the status of a program that Ctrl-C ended as 0, unlike Windows, which reports
 # STATUS_CONTROL_C_EXIT: what shows that Ctrl-C ended it is that the batch went no further.)
-# The console draws the screen with cursor movements between words, here taken out.
 echo "$screen" | grep -q 'writing the *second.pts file' || fail "the second conversion never began"
 ! echo "$screen" | grep -q 'third' || fail "the third conversion began"
 ! echo "$screen" | grep -q 'Press Enter' || fail "asked for Enter after Ctrl-C"
