@@ -44,7 +44,9 @@ ConverterProfile profile(std::string_view name, std::string_view extension, std:
             .tryInputNameAsGiven = tryInputNameAsGiven,
             .helpText = "",
             .creditLines = "",
-            .readLocationBatch = noReader};
+            .readLocationBatch = noReader,
+            .tallyLocationBatch = nullptr,
+            .missingFields = ""};
 }
 
 const ConverterProfile kProfiles[] = {

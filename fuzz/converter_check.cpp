@@ -109,7 +109,9 @@ void checkConversion(const ReaderUnderTest& reader, const std::uint8_t* data, st
                                    .tryInputNameAsGiven = false,
                                    .helpText = "",
                                    .creditLines = "",
-                                   .readLocationBatch = reader.readLocationBatch};
+                                   .readLocationBatch = reader.readLocationBatch,
+                                   .tallyLocationBatch = reader.tallyLocationBatch,
+                                   .missingFields = ""};
     files.remove("events.pts");
     FUZZ_CHECK(convertEvents(profile, files.path("events"), files.path("events.pts"), offset) ==
                ConversionOutcome::Converted);

@@ -14,6 +14,7 @@ namespace talverin::fuzzing {
 struct ReaderUnderTest {
     std::string_view formatWord;
     ReadLocationBatch readLocationBatch;
+    TallyLocationBatch tallyLocationBatch;
     // Judges one line given whole as a string, without its line end.
     std::optional<NueLocation> (*judgeLine)(std::string_view line);
     // Checks what the format promises of every location it yields from `line`.

@@ -37,6 +37,7 @@ void checkMp250Location(std::string_view line, const NueLocation& location) {
 const ReaderUnderTest kMp250{
     .formatWord = "MP250",
     .readLocationBatch = readMp250LocationBatch,
+    .tallyLocationBatch = tallyMp250LocationBatch,
     .judgeLine = parseMp250Line,
     .checkLocation = checkMp250Location,
 };

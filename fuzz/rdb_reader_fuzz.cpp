@@ -13,11 +13,12 @@ using namespace talverin::fuzzing;
 const ReaderUnderTest kRdb{
     .formatWord = "rdb",
     .readLocationBatch = readRdbLocationBatch,
+    .tallyLocationBatch = tallyRdbLocationBatch,
     .judgeLine =
         [](std::string_view line) {
             StringSource source(line);
             CharacterFields<StringSource> fields(source);
-            return scanRdbLine(fields);
+            return scanRdbLine<false>(fields).event();
         },
     .readIndependently =
         [](std::string_view line) {

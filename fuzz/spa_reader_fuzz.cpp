@@ -13,11 +13,12 @@ using namespace talverin::fuzzing;
 const ReaderUnderTest kSpa{
     .formatWord = "spa",
     .readLocationBatch = readSpaLocationBatch,
+    .tallyLocationBatch = tallySpaLocationBatch,
     .judgeLine =
         [](std::string_view line) {
             StringSource source(line);
             CharacterFields<StringSource> fields(source);
-            return scanSpaLine(fields);
+            return scanSpaLine<false>(fields).event();
         },
     .readIndependently =
         [](std::string_view line) {

@@ -178,6 +178,7 @@ struct FixedBinades {
     std::uint64_t multipliers[2 * kFixedBinades];
     std::uint64_t offsets[2 * kFixedBinades];
     const Placement* placements[2 * kFixedBinades];
+    std::int8_t scales[2 * kFixedBinades]; // the last digit's power of ten: exponent - 5
 };
 
 constexpr FixedBinades kBinades = [] {
@@ -206,6 +207,7 @@ constexpr FixedBinades kBinades = [] {
             binades.multipliers[entry] = multiplier;
             binades.offsets[entry] = bitsOverSignificand * multiplier - kJustUnderHalf;
             binades.placements[entry] = &placementFor(exponent + higher);
+            binades.scales[entry] = static_cast<std::int8_t>(-scale);
         }
     }
     return binades;
@@ -402,6 +404,46 @@ char* formatGenerally(char* out, float value) {
     return writeFixed(out, six.digits, placementFor(six.exponent));
 }
 
+// The fast path's six digits of a magnitude in the fixed binades, `fromStart` past their start,
+// and its entry in kBinades. Digits of kDigitsHigh send the value to the general path: it lies
+// below 10^-4, or rounds up to a power of ten.
+struct FixedDigits {
+    std::uint64_t digits;
+    std::size_t entry;
+};
+
+inline FixedDigits fixedDigits(std::uint32_t magnitude, std::uint32_t fromStart) {
+    const std::size_t binade = fromStart >> kFractionBits;
+    const std::size_t entry = 2 * binade + (magnitude >= kBinades.nextPowerOfTen[binade] ? 1 : 0);
+    // The six digits and a fraction, plus just under one half.
+    const std::uint64_t scaled = magnitude * kBinades.multipliers[entry] - kBinades.offsets[entry];
+    // To nearest, ties to even: just under one half took up what lay above one half; adding the
+    // whole part's low bit takes up an exact half from an odd whole part (which it leaves whole).
+    return {(scaled + ((scaled >> kScaleBits) & 1)) >> kScaleBits, entry};
+}
+
+// The decimal of a text that formatNumber wrote: an optional sign, digits with a point among
+// them, and an optional exponent.
+WrittenDecimal decimalOfText(const char* text, const char* end) {
+    WrittenDecimal decimal{0, 0, *text == '-'};
+    const char* at = text + (decimal.negative ? 1 : 0);
+    bool afterPoint = false;
+    for (; at != end && *at != 'e'; ++at) {
+        if (*at == '.') {
+            afterPoint = true;
+            continue;
+        }
+        decimal.digits = decimal.digits * 10 + static_cast<std::uint32_t>(*at - '0');
+        decimal.exponent -= afterPoint ? 1 : 0;
+    }
+    if (at != end) {
+        int exponent = 0;
+        std::from_chars(at + 1 + (at[1] == '+' ? 1 : 0), end, exponent);
+        decimal.exponent += exponent;
+    }
+    return decimal;
+}
+
 } // namespace
 
 char* formatNumber(char* out, float value) {
@@ -412,19 +454,35 @@ char* formatNumber(char* out, float value) {
     if (fromStart >= kFixedHigh - kFixedStart) {
         return formatGenerally(out, value);
     }
-    const std::size_t binade = fromStart >> kFractionBits;
-    const std::size_t entry = 2 * binade + (magnitude >= kBinades.nextPowerOfTen[binade] ? 1 : 0);
-    // The six digits and a fraction, plus just under one half.
-    const std::uint64_t scaled = magnitude * kBinades.multipliers[entry] - kBinades.offsets[entry];
-    // To nearest, ties to even: just under one half took up what lay above one half; adding the
-    // whole part's low bit takes up an exact half from an odd whole part (which it leaves whole).
-    const std::uint64_t digits = (scaled + ((scaled >> kScaleBits) & 1)) >> kScaleBits;
-    if (digits == kDigitsHigh) {
-        return formatGenerally(out, value); // below 10^-4, or rounds up to a power of ten: rare
+    const FixedDigits fixed = fixedDigits(magnitude, fromStart);
+    if (fixed.digits == kDigitsHigh) {
+        return formatGenerally(out, value); // rare
     }
     *out = '-'; // kept only for a negative value
     out += bits >> 31;
-    return writeFixed(out, static_cast<std::uint32_t>(digits), *kBinades.placements[entry]);
+    return writeFixed(out, static_cast<std::uint32_t>(fixed.digits),
+                      *kBinades.placements[fixed.entry]);
+}
+
+WrittenDecimal writtenDecimal(float value) {
+    const auto bits = std::bit_cast<std::uint32_t>(value);
+    const std::uint32_t magnitude = bits & 0x7fffffff;
+    const bool negative = (bits >> 31) != 0;
+    // The fixed form and the millions, as formatNumber finds their digits; the rest by the text.
+    if (const std::uint32_t fromStart = magnitude - kFixedStart;
+        fromStart < kFixedHigh - kFixedStart) {
+        const FixedDigits fixed = fixedDigits(magnitude, fromStart);
+        if (fixed.digits != kDigitsHigh) {
+            return {static_cast<std::uint32_t>(fixed.digits), kBinades.scales[fixed.entry],
+                    negative};
+        }
+    } else if (magnitude - kMillionsLow < kMillionsHigh - kMillionsLow) {
+        if (const std::uint32_t digits = millionsToSixDigits(magnitude); digits < kDigitsHigh) {
+            return {digits, 1, negative};
+        }
+    }
+    char text[kMaxFormattedLength];
+    return decimalOfText(text, formatNumber(text, value));
 }
 
 } // namespace talverin

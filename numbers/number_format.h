@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace talverin {
 
@@ -13,5 +14,14 @@ inline constexpr std::size_t kMaxFormattedLength = 20;
 
 // Writes `value` at `out`, which has room for kMaxFormattedLength characters; returns the end.
 char* formatNumber(char* out, float value);
+
+// The decimal that formatNumber writes for a finite `value`: (-1 if negative) * digits *
+// 10^exponent, of at most six digits, trailing zeros included or not.
+struct WrittenDecimal {
+    std::uint32_t digits;
+    int exponent;
+    bool negative;
+};
+WrittenDecimal writtenDecimal(float value);
 
 } // namespace talverin

@@ -132,9 +132,29 @@ void TextReader::readBlock(std::size_t most) {
 void TextReader::endInputAtCtrlZ(const char* from) {
     const auto left = static_cast<std::size_t>(dataEnd_ - from);
     if (const void* stop = std::memchr(from, kCtrlZ, left)) {
-        dataEnd_ = current_ + (static_cast<const char*>(stop) - current_);
+        const char* ctrlZ = static_cast<const char*>(stop);
+        readPastCtrlZ_ = static_cast<std::uint64_t>(dataEnd_ - ctrlZ - 1);
+        dataEnd_ = current_ + (ctrlZ - current_);
         inputEnded_ = true;
+        endedAtCtrlZ_ = true;
     }
+}
+
+std::optional<std::uint64_t> TextReader::bytesAfterCtrlZ() {
+    if (!endedAtCtrlZ_) {
+        return std::nullopt;
+    }
+    // The lines are all read: the rest of the file is read into the block, whose data is gone
+    // afterwards. A read that fails ends the count, as the end of the file does.
+    if (!pastCtrlZCounted_) {
+        current_ = segmentEnd_ = dataEnd_ = blockStart_;
+        segmentEndsLine_ = false;
+        for (std::ptrdiff_t count = 0; (count = file_.readSome(blockStart_, capacity_)) > 0;) {
+            readPastCtrlZ_ += static_cast<std::uint64_t>(count);
+        }
+        pastCtrlZCounted_ = true;
+    }
+    return readPastCtrlZ_;
 }
 
 // At the start of the input: steps over a UTF-8 byte-order mark, which Windows editors put before

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 namespace talverin {
@@ -41,6 +42,11 @@ public:
 
     // True once a read has failed; the input then counts as ended.
     bool failed() const { return failed_; }
+
+    // When a Ctrl-Z ended the input: how many bytes of the file follow it, which are read (and
+    // counted, nothing more) to the file's end. Nothing when no Ctrl-Z ended it. Only once the
+    // lines are read: the reader has no data afterwards.
+    std::optional<std::uint64_t> bytesAfterCtrlZ();
 
     const FileHandle& file() const { return file_; }
     FileHandle& file() { return file_; }
@@ -171,6 +177,9 @@ private:
     bool failed_ = false;
     bool startPassed_ = false; // the input's first bytes have been checked for a byte-order mark
     bool ctrlZLeftToCaller_ = false;
+    bool endedAtCtrlZ_ = false;
+    bool pastCtrlZCounted_ = false;
+    std::uint64_t readPastCtrlZ_ = 0; // the bytes after the Ctrl-Z that its block held
 };
 
 class TextReader::WholeLines {

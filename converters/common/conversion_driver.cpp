@@ -1,5 +1,6 @@
 #include "converters/common/conversion_driver.h"
 
+#include "converters/common/conversion_report.h"
 #include "numbers/number_format.h"
 #include "textstream/console.h"
 #include "textstream/finish_output.h"
@@ -33,16 +34,49 @@ bool namesTheSameFile(const FileHandle& input, const std::string& outputName) {
 // the reader is called once a batch.
 void copyLocations(const ConverterProfile& profile, TextReader& input, TextWriter& output,
                    const NueOffset& offset) {
-    constexpr std::size_t kBatch = 256;
-    NueLocation batch[kBatch];
+    NueLocation batch[kLocationBatch];
     const bool checkSums = mayCarryBeyondSinglePrecision(offset);
-    for (std::size_t count = kBatch; count == kBatch && !output.failed();) {
+    for (std::size_t count = kLocationBatch; count == kLocationBatch && !output.failed();) {
         count = profile.readLocationBatch(input, std::span(batch));
         const std::size_t kept =
             checkSums ? keepThoseThatFitShifted({batch, count}, offset) : count;
         output.writeFormattedLines<kMaxPointLineLength>(kept, [&](char* out, std::size_t i) {
             return formatPointLine(out, shiftLocation(batch[i], offset));
         });
+    }
+}
+
+bool fitsSinglePrecision(const NueLocation& point) {
+    return std::isfinite(point.north) && std::isfinite(point.up) && std::isfinite(point.east);
+}
+
+// copyLocations for the conversion report: the reader tells the report what became of every line,
+// and each point written is noted with its line.
+void copyReportedLocations(const ConverterProfile& profile, TextReader& input,
+                           TextWriter& output, const NueOffset& offset,
+                           ConversionReport& report) {
+    NueLocation batch[kLocationBatch];
+    LineTally& lines = report.lines();
+    for (std::size_t count = kLocationBatch; count == kLocationBatch && !output.failed();) {
+        count = profile.tallyLocationBatch(input, std::span(batch), lines);
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const NueLocation point = shiftLocation(batch[i], offset);
+            if (!fitsSinglePrecision(point)) {
+                lines.passedWhenShifted(lines.lineOfEvent(i));
+                continue;
+            }
+            report.pointWritten(point, lines.lineOfEvent(i));
+            batch[kept++] = point;
+        }
+        output.writeFormattedLines<kMaxPointLineLength>(kept, [&](char* out, std::size_t i) {
+            return formatPointLine(out, batch[i]);
+        });
+    }
+    if (!input.failed()) {
+        if (const auto bytes = input.bytesAfterCtrlZ()) {
+            report.endedByCtrlZ(*bytes);
+        }
     }
 }
 
@@ -59,9 +93,7 @@ bool mayCarryBeyondSinglePrecision(const NueOffset& offset) {
 std::size_t keepThoseThatFitShifted(std::span<NueLocation> batch, const NueOffset& offset) {
     // Sums of finite values are never nan, only infinite.
     const auto kept = std::remove_if(batch.begin(), batch.end(), [&](const NueLocation& location) {
-        const NueLocation shifted = shiftLocation(location, offset);
-        return !std::isfinite(shifted.north) || !std::isfinite(shifted.up) ||
-               !std::isfinite(shifted.east);
+        return !fitsSinglePrecision(shiftLocation(location, offset));
     });
     return static_cast<std::size_t>(kept - batch.begin());
 }
@@ -75,7 +107,8 @@ char* formatPointLine(char* out, const NueLocation& shifted) {
 }
 
 ConversionOutcome convertEvents(const ConverterProfile& profile, const std::string& inputName,
-                                const std::string& outputName, const NueOffset& offset) {
+                                const std::string& outputName, const NueOffset& offset,
+                                ConversionReport* report) {
     auto inputFile = openForReading(inputName);
     if (!inputFile) {
         printLine("Error, can not find the ", inputName, " ", profile.formatWord,
@@ -98,19 +131,26 @@ ConversionOutcome convertEvents(const ConverterProfile& profile, const std::stri
     printLine("- writing the ", outputName, " file\n");
 
     TextReader input(std::move(*inputFile));
-    copyLocations(profile, input, output.writer(), offset);
+    if (report) {
+        copyReportedLocations(profile, input, output.writer(), offset, *report);
+    } else {
+        copyLocations(profile, input, output.writer(), offset);
+    }
     const std::string readFailed = "Error, can not read the " + inputName + " " +
                                    std::string(profile.formatWord) + " file, aborting\n";
     const std::string writeFailed =
         "Error, can not write the " + outputName + " pts file, aborting\n";
     // A points file replaces its name, which it therefore never finds taken.
     const OutputEnding ending = finishOutput(input, output,
-                                             {.done = "- done\n\n",
+                                             {.done = report ? "- done\n" : "- done\n\n",
                                               .readFailed = readFailed,
                                               .writeFailed = writeFailed,
                                               .nameTaken = writeFailed});
     switch (ending) {
     case OutputEnding::Done:
+        if (report) {
+            printLine(report->text(profile.missingFields), "\n");
+        }
         return ConversionOutcome::Converted;
     case OutputEnding::ReadFailed:
         return ConversionOutcome::ReadFailed;

@@ -24,10 +24,14 @@ enum class ConversionOutcome {
     WriteFailed,    // the points file could not be written or given its name
 };
 
+class ConversionReport;
+
 // Converts the input to its end. The points file takes its name only when complete (see
-// OutputFile): after a failure the name holds what it held before.
+// OutputFile): after a failure the name holds what it held before. With a `report`, the reader
+// tells it what became of every line, and a conversion that ends well prints it after "- done".
 ConversionOutcome convertEvents(const ConverterProfile& profile, const std::string& inputName,
-                                const std::string& outputName, const NueOffset& offset);
+                                const std::string& outputName, const NueOffset& offset,
+                                ConversionReport* report = nullptr);
 
 // `location` shifted by `offset`, each coordinate one single-precision addition. The offset is
 // always added, so a zero up from a zero depth gives 0, not -0.

@@ -1,6 +1,7 @@
 #include "converters/common/converter_front_end.h"
 
 #include "converters/common/conversion_driver.h"
+#include "converters/common/conversion_report.h"
 #include "numbers/number_format.h"
 #include "numbers/number_scan.h"
 #include "textstream/platform_file.h"
@@ -12,6 +13,16 @@ namespace talverin {
 namespace {
 
 constexpr std::string_view kOutputExtension = ".pts";
+
+// Shown after the help screen by --help: the options that stand before every other argument.
+constexpr std::string_view kLeadingOptionsHelp =
+    "Leading options, before any other argument:\n"
+    "\n"
+    "--each      convert each file named after it into a points file of its own\n"
+    "--report    tell after each conversion what became of every line\n"
+    "--help      show this screen\n"
+    "--version   show the program's version\n"
+    "\n";
 constexpr std::string_view kSyntaxError = "Syntax error in -t option, abort\n";
 
 bool isTranslationOption(std::string_view argument) {
@@ -110,17 +121,46 @@ void printTranslations(const std::vector<NueOffset>& translations) {
 }
 
 // One conversion, as a run of its own ends it: 0 when the points file is complete, 1 otherwise.
-ExitStatus convert(const ConverterProfile& profile, const ConversionRequest& request) {
+ExitStatus convert(const ConverterProfile& profile, const ConversionRequest& request,
+                   ConversionReport* report) {
     const ConversionOutcome outcome =
-        convertEvents(profile, request.inputName, request.outputName, request.offset);
+        convertEvents(profile, request.inputName, request.outputName, request.offset, report);
     return outcome == ConversionOutcome::Converted ? ExitStatus::Success : ExitStatus::FileFailure;
+}
+
+// What became of a batch's files, for the report's total.
+struct BatchTotal {
+    std::uint64_t converted = 0;
+    std::uint64_t pointsWritten = 0;
+    std::vector<std::string_view> failed; // the input names as given
+    std::uint64_t files() const { return converted + failed.size(); }
+};
+
+// "- 3 files: 2 converted (4790 points written), 1 failed: missing.grc", and an empty line.
+std::string batchTotalText(const BatchTotal& total) {
+    constexpr std::size_t kNamed = 5;
+    std::string text = "- " + counted(total.files(), "file", "files") + ": " +
+                       std::to_string(total.converted) + " converted (" +
+                       counted(total.pointsWritten, "point", "points") + " written)";
+    if (!total.failed.empty()) {
+        text += ", " + std::to_string(total.failed.size()) + " failed: ";
+        for (std::size_t i = 0; i < total.failed.size() && i < kNamed; ++i) {
+            text += (i == 0 ? "" : ", ") + std::string(total.failed[i]);
+        }
+        if (total.failed.size() > kNamed) {
+            text += " and " + std::to_string(total.failed.size() - kNamed) + " more";
+        }
+    }
+    return text + "\n\n";
 }
 
 // Each input in turn, as if the program had been run once for it with the same -t options: the
 // same lines on standard output, the same points file. The status is the worst of the runs'.
 // The end of the program (and, in a console window of its own, the wait for Enter) comes once,
 // after the last; an interrupt ends the program in the middle of any run, as it ends a single one.
-int runBatch(const ConverterProfile& profile, std::span<const char* const> arguments) {
+// With the report, each run reports, and the batch's total follows the last.
+int runBatch(const ConverterProfile& profile, std::span<const char* const> arguments,
+             bool reporting) {
     const BatchCommandLine batch = scanBatchArguments(profile, arguments);
     if (!batch.usageError.empty()) {
         printText("\n");
@@ -128,14 +168,51 @@ int runBatch(const ConverterProfile& profile, std::span<const char* const> argum
         return abortWithMessage(batch.usageError, ExitStatus::UsageError);
     }
     ExitStatus worst = ExitStatus::Success;
+    BatchTotal total;
     for (const std::string& inputName : batch.inputNames) {
         printText("\n");
         printTranslations(batch.translations);
+        std::optional<ConversionReport> report;
+        if (reporting) {
+            report.emplace();
+        }
         const ExitStatus status =
-            convert(profile, settleNames(profile, inputName, std::nullopt, batch.offset));
+            convert(profile, settleNames(profile, inputName, std::nullopt, batch.offset),
+                    report ? &*report : nullptr);
         worst = std::max(worst, status);
+        if (status != ExitStatus::Success) {
+            total.failed.push_back(inputName);
+        } else if (report) {
+            ++total.converted;
+            total.pointsWritten += report->pointsWritten();
+        }
+    }
+    if (reporting) {
+        printText(batchTotalText(total));
     }
     return finishProcess(worst);
+}
+
+// The options that stand before every other argument, each at most once, in either order.
+struct LeadingOptions {
+    bool each = false;
+    bool report = false;
+    std::size_t count = 0; // the arguments they take
+};
+
+LeadingOptions leadingOptionsOf(std::span<const char* const> arguments) {
+    LeadingOptions options;
+    for (; options.count < arguments.size(); ++options.count) {
+        const std::string_view argument = arguments[options.count];
+        if (argument == kEachOption && !options.each) {
+            options.each = true;
+        } else if (argument == kReportOption && !options.report) {
+            options.report = true;
+        } else {
+            break;
+        }
+    }
+    return options;
 }
 
 std::string settleInputName(const ConverterProfile& profile, std::string name) {
@@ -270,20 +347,28 @@ int runConverter(const ConverterProfile& profile, int argc, const char* const* a
         printVersion(profile.programName);
         return finishProcess(ExitStatus::Success);
     }
-    if (!arguments.empty() && arguments.front() == kEachOption) {
-        return runBatch(profile, arguments.subspan(1));
+    const LeadingOptions leading = leadingOptionsOf(arguments);
+    if (leading.each) {
+        return runBatch(profile, arguments.subspan(leading.count), leading.report);
     }
     printText("\n");
     if (arguments.empty() || option == StandardOption::Help) {
         printUsage(profile);
+        if (option == StandardOption::Help) {
+            printText(kLeadingOptionsHelp);
+        }
         return finishProcess(ExitStatus::Success);
     }
-    const CommandLine commandLine = scanArguments(profile, arguments);
+    const CommandLine commandLine = scanArguments(profile, arguments.subspan(leading.count));
     printTranslations(commandLine.translations);
     if (!commandLine.request) {
         return abortWithMessage(commandLine.usageError, ExitStatus::UsageError);
     }
-    return finishProcess(convert(profile, *commandLine.request));
+    std::optional<ConversionReport> report;
+    if (leading.report) {
+        report.emplace();
+    }
+    return finishProcess(convert(profile, *commandLine.request, report ? &*report : nullptr));
 }
 
 } // namespace talverin

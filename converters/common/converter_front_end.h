@@ -42,6 +42,10 @@ CommandLine scanArguments(const ConverterProfile& profile, std::span<const char*
 // had been run once for each name with the same -t options.
 inline constexpr std::string_view kEachOption = "--each";
 
+// "--report" before the names (alone, or with --each in either order): each conversion that ends
+// well tells what became of every line of its input; errors from the system tell its reason.
+inline constexpr std::string_view kReportOption = "--report";
+
 // What a command line that begins with --each asks for, the arguments after it.
 struct BatchCommandLine {
     std::vector<NueOffset> translations; // every -t read in full, in order

@@ -18,6 +18,8 @@ constexpr talverin::ConverterProfile kDaciteProfile{
                    "Report problems to the TALVERIN tools maintainers\n"
                    "\n",
     .readLocationBatch = talverin::readSpaLocationBatch,
+    .tallyLocationBatch = talverin::tallySpaLocationBatch,
+    .missingFields = talverin::kSpaMissingFields,
 };
 
 } // namespace

@@ -17,6 +17,8 @@ constexpr talverin::ConverterProfile kGneissProfile{
                    "Report problems to the TALVERIN tools maintainers\n"
                    "\n",
     .readLocationBatch = talverin::readRdbLocationBatch,
+    .tallyLocationBatch = talverin::tallyRdbLocationBatch,
+    .missingFields = talverin::kRdbMissingFields,
 };
 
 } // namespace

@@ -17,6 +17,8 @@ constexpr talverin::ConverterProfile kNoriteProfile{
                    "Report problems to the TALVERIN tools maintainers\n"
                    "\n",
     .readLocationBatch = talverin::readMp250LocationBatch,
+    .tallyLocationBatch = talverin::tallyMp250LocationBatch,
+    .missingFields = talverin::kMp250MissingFields,
 };
 
 } // namespace

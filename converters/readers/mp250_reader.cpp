@@ -29,75 +29,131 @@ using MaskedField = MaskedFields<2>;
 static_assert(MaskedField::kWidth >= kMp250JudgedColumns - kFieldFirstColumn + 1,
               "the whole field lies in one window");
 
-// A coordinate, from the field's scanNumber: a number below the limit.
-inline bool isMp250Coordinate(const ScannedFloat& number, float& value) {
-    value = number.value;
-    return number.status == NumberStatus::Value && value < kCoordinateLimit;
-}
-
-// Reads the three coordinates of the field.
-std::optional<NueLocation> scanMp250Field(std::string_view field, const char* readableEnd) {
+// Reads the three coordinates of the field, east, north and depth: each must be a number below the
+// limit.
+JudgedLine scanMp250Field(std::string_view field, const char* readableEnd) {
     MaskedField fields(StringSource(field, readableEnd));
+    CoordinateJudge coordinates;
     float east = 0.0f;
     float north = 0.0f;
     float depth = 0.0f;
-    if (isMp250Coordinate(fields.scanNumber(), east) &&
-        isMp250Coordinate(fields.scanNumber(), north) &&
-        isMp250Coordinate(fields.scanNumber(), depth)) {
-        return NueLocation{north, -depth, east};
+    if (!(coordinates.take(fields.scanNumber(), east) &&
+          coordinates.take(fields.scanNumber(), north) &&
+          coordinates.take(fields.scanNumber(), depth))) {
+        return JudgedLine::passed(LineVerdict::NoEventFields);
     }
-    return std::nullopt;
+    if (!coordinates.beyondSingle() && std::max({east, north, depth}) >= kCoordinateLimit) {
+        return JudgedLine::passed(LineVerdict::AtCoordinateLimit);
+    }
+    return coordinates.verdict({north, -depth, east});
 }
 
-// Judges a line by its first columns. A line too short for the field, a comment line or one
-// without a ':' in columns 1-20 is passed over, as is one whose field does not begin with three
-// coordinates.
-inline std::optional<NueLocation> judgeMp250Line(std::string_view columns,
-                                                 const char* readableEnd) {
-    columns = columns.substr(0, kMp250JudgedColumns);
+bool isBlankText(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return isWhiteSpace(static_cast<unsigned char>(c)); });
+}
+
+// Why a line that is too short for the field, a comment line or one without a ':' in columns 1-20
+// is no event line, by the first of these that applies: blank, a comment, no ':' in columns 1-20,
+// no field. `restIsBlank()` tells whether the line is white space past `columns`, its first ones;
+// it is asked only when the columns are.
+template <class RestIsBlank>
+LineVerdict whyNoEventLine(std::string_view columns, RestIsBlank restIsBlank) {
+    if (isBlankText(columns)) {
+        return restIsBlank() ? LineVerdict::Blank : LineVerdict::NoEventMark;
+    }
+    if (columns.front() == '*') {
+        return LineVerdict::Comment;
+    }
+    if (columns.substr(0, kColonColumns).find(':') == std::string_view::npos) {
+        return LineVerdict::NoEventMark;
+    }
+    return LineVerdict::NoEventFields;
+}
+
+// Judges a line by its first columns (at most kMp250JudgedColumns of them). A line too short for
+// the field, a comment line or one without a ':' in columns 1-20 is passed over, as is one whose
+// field does not begin with three coordinates. Without kTellsWhy, a line passed over for any
+// reason but its field's is told as one without the ':'.
+template <bool kTellsWhy, class RestIsBlank>
+inline JudgedLine judgeColumns(std::string_view columns, const char* readableEnd,
+                               RestIsBlank restIsBlank) {
     if (columns.size() < kFieldFirstColumn || columns.front() == '*' || !hasColon(columns.data())) {
-        return std::nullopt;
+        if constexpr (kTellsWhy) {
+            return JudgedLine::passed(whyNoEventLine(columns, restIsBlank));
+        }
+        return JudgedLine::passed(LineVerdict::NoEventMark);
     }
     return scanMp250Field(columns.substr(kFieldFirstColumn - 1), readableEnd);
 }
 
-} // namespace
-
-std::optional<NueLocation> parseMp250Line(std::string_view columns) {
-    // The window over the field loads bytes past the columns: they are copied into a buffer with
-    // that room.
+// The same for a line whose columns stand where nothing may be loaded past them: they are copied
+// into a buffer with that room.
+template <bool kTellsWhy, class RestIsBlank>
+JudgedLine judgeCopiedColumns(std::string_view columns, RestIsBlank restIsBlank) {
     char buffer[kMp250JudgedColumns + MaskedField::kLoad] = {};
     columns = columns.substr(0, kMp250JudgedColumns);
     std::copy(columns.begin(), columns.end(), buffer);
-    return judgeMp250Line({buffer, columns.size()}, buffer + sizeof buffer);
+    return judgeColumns<kTellsWhy>({buffer, columns.size()}, buffer + sizeof buffer, restIsBlank);
 }
 
-namespace {
-
-// Gathers the first columns of a line that crosses the end of the reader's block.
-template <class Source>
-std::optional<NueLocation> judgeFirstColumns(Source& line) {
+// A line read through the reader: one that crosses the end of the reader's block, or the last.
+// Its first columns are gathered first where the block does not hold them all.
+template <bool kTellsWhy, class Source>
+JudgedLine judgeThroughReader(Source& line) {
+    const auto restIsBlank = [&line] {
+        skipWhiteSpace(line);
+        return line.peek() == kEndOfText;
+    };
+    const std::string_view atHand = line.atHand();
+    if (atHand.size() >= kMp250JudgedColumns || line.lineEndsAfterAtHand()) {
+        const std::string_view columns = atHand.substr(0, kMp250JudgedColumns);
+        return judgeCopiedColumns<kTellsWhy>(columns, [&] {
+            line.advance(columns.size());
+            return restIsBlank();
+        });
+    }
     char columns[kMp250JudgedColumns];
     std::size_t length = 0;
     for (int c = line.peek(); length < kMp250JudgedColumns && c != kEndOfText; c = line.peek()) {
         columns[length++] = static_cast<char>(c);
         line.advance();
     }
-    return parseMp250Line({columns, length});
+    return judgeCopiedColumns<kTellsWhy>({columns, length}, restIsBlank);
+}
+
+template <class Tally>
+std::size_t readMp250Lines(TextReader& input, std::span<NueLocation> batch, Tally& tally) {
+    return readAcceptedLines(
+        input, batch,
+        [](auto& line) {
+            if constexpr (std::is_same_v<decltype(line), StringSource&>) {
+                const std::string_view text = line.atHand();
+                const std::string_view columns = text.substr(0, kMp250JudgedColumns);
+                return judgeColumns<Tally::kTellsWhy>(columns, line.readableEnd(), [&] {
+                    return isBlankText(text.substr(columns.size()));
+                });
+            } else {
+                return judgeThroughReader<Tally::kTellsWhy>(line);
+            }
+        },
+        tally);
 }
 
 } // namespace
 
+std::optional<NueLocation> parseMp250Line(std::string_view columns) {
+    return judgeCopiedColumns<false>(columns, [] { return true; }).event();
+}
+
 std::size_t readMp250LocationBatch(TextReader& input, std::span<NueLocation> batch) {
-    return readAcceptedLines(input, batch, [](auto& line) {
-        std::string_view atHand = line.atHand();
-        if constexpr (std::is_same_v<decltype(line), StringSource&>) {
-            return judgeMp250Line(atHand, line.readableEnd());
-        } else if (atHand.size() >= kMp250JudgedColumns || line.lineEndsAfterAtHand()) {
-            return parseMp250Line(atHand);
-        }
-        return judgeFirstColumns(line);
-    });
+    NoTally tally;
+    return readMp250Lines(input, batch, tally);
+}
+
+std::size_t tallyMp250LocationBatch(TextReader& input, std::span<NueLocation> batch,
+                                    LineTally& tally) {
+    return readMp250Lines(input, batch, tally);
 }
 
 } // namespace talverin

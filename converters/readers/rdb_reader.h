@@ -11,29 +11,41 @@
 
 #include "converters/readers/scanned_line_reader.h"
 
-#include <optional>
+#include <string_view>
 
 namespace talverin {
 
-// Fills `batch` with the locations of the next accepted event lines, as a ReadLocationBatch.
-std::size_t readRdbLocationBatch(TextReader& input, std::span<NueLocation> batch);
+// What a line that is no event line and not blank lacks, in the conversion report.
+inline constexpr std::string_view kRdbMissingFields = "without the ten fields of an RDB line";
 
-// Scans the fields of one line (MaskedFields, or CharacterFields over any character source) and
-// gives its location when it is an RDB event line. Only the coordinates are
-// converted; the number and the whole number after them need only their form, and the last word
-// only has to begin. A coordinate too large for single precision makes the line pass over.
-template <class Fields>
-TALVERIN_INLINE std::optional<NueLocation> scanRdbLine(Fields& line) {
+// Fills `batch` with the locations of the next accepted event lines, as a ReadLocationBatch; the
+// second form tells `tally` what became of every line.
+std::size_t readRdbLocationBatch(TextReader& input, std::span<NueLocation> batch);
+std::size_t tallyRdbLocationBatch(TextReader& input, std::span<NueLocation> batch,
+                                  LineTally& tally);
+
+// Judges one line from its fields (MaskedFields, or CharacterFields over any character source):
+// its location when it is an RDB event line, else why it is none (kTellsWhy: blank lines told
+// apart). Only the coordinates are converted; the number and the whole number after them need
+// only their form, and the last word only has to begin. A coordinate too large for single
+// precision makes the line pass over.
+template <bool kTellsWhy, class Fields>
+TALVERIN_INLINE JudgedLine scanRdbLine(Fields& line) {
+    constexpr int kWordsBeforeNorth = 3; // date, time, event
+    if (const LineVerdict words = skipLeadingWords<kTellsWhy>(line, kWordsBeforeNorth);
+        words != LineVerdict::Event) {
+        return JudgedLine::passed(words);
+    }
+    CoordinateJudge coordinates;
     float north = 0.0f;
     float east = 0.0f;
     float depth = 0.0f;
-    constexpr int kWordsBeforeNorth = 3; // date, time, event
-    if (line.skipWords(kWordsBeforeNorth) && isCoordinate(line.scanNumber(), north) &&
-        isCoordinate(line.scanNumber(), east) && isCoordinate(line.scanNumber(), depth) &&
-        line.skipWord() && line.skipNumber() && line.skipWholeNumber() && line.wordFollows()) {
-        return NueLocation{north, -depth, east};
+    if (coordinates.take(line.scanNumber(), north) && coordinates.take(line.scanNumber(), east) &&
+        coordinates.take(line.scanNumber(), depth) && line.skipWord() && line.skipNumber() &&
+        line.skipWholeNumber() && line.wordFollows()) {
+        return coordinates.verdict({north, -depth, east});
     }
-    return std::nullopt;
+    return JudgedLine::passed(LineVerdict::NoEventFields);
 }
 
 } // namespace talverin

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "converters/common/converter_profile.h"
+#include "converters/common/line_tally.h"
 #include "numbers/inlining.h"
 #include "numbers/masked_fields.h"
 #include "numbers/number_scan.h"
@@ -21,50 +22,94 @@ namespace talverin {
 using MaskedEventFields = MaskedFields<4>;
 static_assert(MaskedEventFields::kLoad <= TextReader::kLoadRoom, "the windows' loads stay there");
 
-// A coordinate, from a line's fields' scanNumber: a number whose value fits single precision.
-// False when no number begins there or the number is too large, which makes the line pass over.
-inline bool isCoordinate(const ScannedFloat& number, float& value) {
-    value = number.value;
-    return number.status == NumberStatus::Value;
+// The coordinates of a line, from its fields' scanNumber, judged as a reader judges them: each
+// must have the form of a number, and only then do their values count, so that a line whose
+// fields are missing is told as such even when an earlier coordinate is too large.
+class CoordinateJudge {
+public:
+    // Takes one coordinate into `value`; false when no number begins there.
+    bool take(const ScannedFloat& number, float& value) {
+        value = number.value;
+        beyondSingle_ |= number.status == NumberStatus::Overflow;
+        return number.status != NumberStatus::NoNumber;
+    }
+    // A coordinate too large for single precision makes the line pass over.
+    JudgedLine verdict(const NueLocation& location) const {
+        return beyondSingle_ ? JudgedLine::passed(LineVerdict::BeyondSingle)
+                             : JudgedLine{LineVerdict::Event, location};
+    }
+    bool beyondSingle() const { return beyondSingle_; }
+
+private:
+    bool beyondSingle_ = false;
+};
+
+// Skips the `count` words that begin a line, for a reader whose lines begin with words: Event when
+// they are there. A line without its first word is blank; a tally that tells nothing needs only
+// to know that the line is none of the format's.
+template <bool kTellsWhy, class Fields>
+TALVERIN_INLINE LineVerdict skipLeadingWords(Fields& line, int count) {
+    if constexpr (kTellsWhy) {
+        if (!line.skipWord()) {
+            return LineVerdict::Blank;
+        }
+        --count;
+    }
+    return line.skipWords(count) ? LineVerdict::Event : LineVerdict::NoEventFields;
+}
+
+// Takes one line's verdict into `batch` from `count` on, and tells the tally.
+template <class Tally>
+TALVERIN_INLINE void takeVerdict(const JudgedLine& judged, std::span<NueLocation> batch,
+                                 std::size_t& count, Tally& tally) {
+    if (judged.verdict == LineVerdict::Event) {
+        tally.event(count);
+        batch[count++] = judged.location;
+    } else {
+        tally.passed(judged.verdict);
+    }
 }
 
 // Reads the lines that the buffer holds whole, from here on, into `batch` from `count` on, up to
 // its end; gives the new count. An empty line is never an event line: runs of them are passed
-// over at once.
-template <class ScanLine>
+// over at once, unless the tally counts each.
+template <class ScanLine, class Tally>
 std::size_t readWholeLines(TextReader& input, std::span<NueLocation> batch, std::size_t count,
-                           ScanLine& scanLine) {
+                           ScanLine& scanLine, Tally& tally) {
     TextReader::WholeLines lines = input.wholeLines();
     std::string_view text;
     while (count < batch.size() && lines.next(text)) {
         if (text.empty()) {
-            lines.passEmptyLines();
+            tally.passed(LineVerdict::Blank);
+            if constexpr (!Tally::kTellsWhy) {
+                lines.passEmptyLines();
+            }
             continue;
         }
         StringSource line(text, lines.readableEnd());
-        const std::optional<NueLocation> location = scanLine(line);
-        if (location) {
-            batch[count++] = *location;
-        }
+        takeVerdict(scanLine(line), batch, count, tally);
     }
     input.resumeAfter(lines);
     return count;
 }
 
 // Fills `batch` with the locations of the next lines that `scanLine` accepts, as a
-// ReadLocationBatch. `scanLine(line)` reads the fields of a line from `line`, a StringSource or the
-// TextReader itself at the start of a line; the rest of the line is skipped. Nearly every line is
-// whole in the buffer, and read there; the reader reads on when the buffer holds no further whole
-// line.
-template <class ScanLine>
-std::size_t readAcceptedLines(TextReader& input, std::span<NueLocation> batch, ScanLine scanLine) {
+// ReadLocationBatch, and tells `tally` what became of every line. `scanLine(line)` judges a line
+// from `line`, a StringSource or the TextReader itself at the start of a line, and gives a
+// JudgedLine; the rest of the line is skipped. Nearly every line is whole in the buffer, and read
+// there; the reader reads on when the buffer holds no further whole line.
+template <class ScanLine, class Tally>
+std::size_t readAcceptedLines(TextReader& input, std::span<NueLocation> batch, ScanLine scanLine,
+                              Tally& tally) {
     std::size_t count = 0;
     for (;;) {
-        count = readWholeLines(input, batch, count, scanLine);
+        count = readWholeLines(input, batch, count, scanLine, tally);
         if (count == batch.size()) {
             return count;
         }
-        input.skipEmptyLines();
+        if constexpr (!Tally::kTellsWhy) {
+            input.skipEmptyLines();
+        }
         if (!input.beginLine()) {
             return count;
         }
@@ -73,14 +118,15 @@ std::size_t readAcceptedLines(TextReader& input, std::span<NueLocation> batch, S
         }
         // A line longer than the block, or the last line and without a line end: read through
         // the reader.
-        const std::optional<NueLocation> location = scanLine(input);
-        input.endLine(); // whatever follows the last needed field is not looked at
+        const JudgedLine judged = scanLine(input);
+        const bool ended = input.endLine(); // whatever follows the last needed field is not looked at
         if (input.failed()) {
             return count; // a line cut short by a read error is not used
         }
-        if (location) {
-            batch[count++] = *location;
+        if (!ended) {
+            tally.lastLineUnended();
         }
+        takeVerdict(judged, batch, count, tally);
     }
 }
 

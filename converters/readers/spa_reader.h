@@ -9,30 +9,41 @@
 
 #include "converters/readers/scanned_line_reader.h"
 
-#include <optional>
+#include <string_view>
 
 namespace talverin {
 
-// Fills `batch` with the locations of the next accepted event lines, as a ReadLocationBatch.
-std::size_t readSpaLocationBatch(TextReader& input, std::span<NueLocation> batch);
+// What a line that is no event line and not blank lacks, in the conversion report.
+inline constexpr std::string_view kSpaMissingFields = "without two words and twelve numbers";
 
-// Scans the fields of one line (MaskedFields, or CharacterFields over any character source) and
-// gives its location when it is an SPA event line. Only the coordinates are
-// converted; the other numbers need only the form of a number. A coordinate too large for single
-// precision makes the line pass over.
-template <class Fields>
-TALVERIN_INLINE std::optional<NueLocation> scanSpaLine(Fields& line) {
-    constexpr int kNumbersAfterDepth = 8; // numbers 5 to 12
+// Fills `batch` with the locations of the next accepted event lines, as a ReadLocationBatch; the
+// second form tells `tally` what became of every line.
+std::size_t readSpaLocationBatch(TextReader& input, std::span<NueLocation> batch);
+std::size_t tallySpaLocationBatch(TextReader& input, std::span<NueLocation> batch,
+                                  LineTally& tally);
+
+// Judges one line from its fields (MaskedFields, or CharacterFields over any character source):
+// its location when it is an SPA event line, else why it is none (kTellsWhy: blank lines told
+// apart). Only the coordinates are converted; the other numbers need only the form of a number.
+// A coordinate too large for single precision makes the line pass over.
+template <bool kTellsWhy, class Fields>
+TALVERIN_INLINE JudgedLine scanSpaLine(Fields& line) {
+    constexpr int kWordsBeforeNumbers = 2; // event, time
+    constexpr int kNumbersAfterDepth = 8;  // numbers 5 to 12
+    if (const LineVerdict words = skipLeadingWords<kTellsWhy>(line, kWordsBeforeNumbers);
+        words != LineVerdict::Event) {
+        return JudgedLine::passed(words);
+    }
+    CoordinateJudge coordinates;
     float north = 0.0f;
     float east = 0.0f;
     float depth = 0.0f;
-    constexpr int kWordsBeforeNumbers = 2; // event, time
-    if (line.skipWords(kWordsBeforeNumbers) && line.skipNumber() &&
-        isCoordinate(line.scanNumber(), north) && isCoordinate(line.scanNumber(), east) &&
-        isCoordinate(line.scanNumber(), depth) && line.skipNumbers(kNumbersAfterDepth)) {
-        return NueLocation{north, -depth, east};
+    if (line.skipNumber() && coordinates.take(line.scanNumber(), north) &&
+        coordinates.take(line.scanNumber(), east) && coordinates.take(line.scanNumber(), depth) &&
+        line.skipNumbers(kNumbersAfterDepth)) {
+        return coordinates.verdict({north, -depth, east});
     }
-    return std::nullopt;
+    return JudgedLine::passed(LineVerdict::NoEventFields);
 }
 
 } // namespace talverin

@@ -32,6 +32,8 @@ const ConverterProfile kNoriteLike{
     .helpText = "",
     .creditLines = "",
     .readLocationBatch = readMp250LocationBatch,
+    .tallyLocationBatch = tallyMp250LocationBatch,
+    .missingFields = kMp250MissingFields,
 };
 
 const std::string kEventLine = "  17  14:02:33.51    1250.5  2310.25  845   1.2  0.35";

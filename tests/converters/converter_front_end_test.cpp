@@ -19,6 +19,8 @@ const ConverterProfile kSpaLike{
     .helpText = "",
     .creditLines = "",
     .readLocationBatch = nullptr,
+    .tallyLocationBatch = nullptr,
+    .missingFields = "",
 };
 
 CommandLine scan(const std::vector<const char*>& arguments) {

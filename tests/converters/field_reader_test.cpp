@@ -52,7 +52,7 @@ FieldFormat spa() {
         .scanLine =
             [](StringSource& line) {
                 CharacterFields<StringSource> fields(line);
-                return scanSpaLine(fields);
+                return scanSpaLine<false>(fields).event();
             },
         .readLocationBatch = readSpaLocationBatch,
         .workedExample = worked,
@@ -129,7 +129,7 @@ FieldFormat rdb() {
         .scanLine =
             [](StringSource& line) {
                 CharacterFields<StringSource> fields(line);
-                return scanRdbLine(fields);
+                return scanRdbLine<false>(fields).event();
             },
         .readLocationBatch = readRdbLocationBatch,
         .workedExample = worked,

@@ -50,10 +50,21 @@ protected:
     }
 };
 
+// The converters' --help goes on with their leading options, a line each.
 TEST_P(ProgramConventions, HelpShowsTheHelpScreenOfARunWithoutArguments) {
     const ProgramRun plain = run({});
     const ProgramRun help = run({"--help"});
-    EXPECT_EQ(help.output, plain.output);
+    if (program().name == "restart") {
+        EXPECT_EQ(help.output, plain.output);
+    } else {
+        ASSERT_TRUE(help.output.starts_with(plain.output));
+        const std::string options = help.output.substr(plain.output.size());
+        for (const char* option : {"\n--each ", "\n--report ", "\n--help ", "\n--version "}) {
+            EXPECT_NE(options.find(option), std::string::npos) << option;
+        }
+        EXPECT_TRUE(options.ends_with(nativeText("\n\n")));
+        EXPECT_EQ(plain.output.find("--report"), std::string::npos);
+    }
     EXPECT_NE(help.output.find("Usage: " + program().name + " "), std::string::npos);
     EXPECT_EQ(help.exitStatus, 0);
     EXPECT_EQ(help.errors, "");

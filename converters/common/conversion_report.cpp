@@ -1,0 +1,198 @@
+#include "converters/common/conversion_report.h"
+
+#include "numbers/decimal_to_single.h"
+#include "numbers/number_format.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+namespace talverin {
+namespace {
+
+std::string numberText(float value) {
+    char text[kMaxFormattedLength];
+    return {text, formatNumber(text, value)};
+}
+
+std::string wholeText(std::uint64_t count) {
+    char text[24];
+    return {text, std::to_chars(text, text + sizeof text, count).ptr};
+}
+
+// As "%.2g" writes it.
+std::string twoDigitText(double value) {
+    char text[32];
+    return {text, std::to_chars(text, text + sizeof text, value, std::chars_format::general, 2).ptr};
+}
+
+// The text of (-1 if negative) * digits * 10^exponent, for the exact conversions.
+std::string decimalText(const WrittenDecimal& decimal) {
+    return wholeText(decimal.digits) + "e" + std::to_string(decimal.exponent);
+}
+
+// The name of a reason a line passes over, for one line or for several.
+struct ReasonName {
+    std::string_view singular;
+    std::string_view plural;
+    std::string_view rest; // after the noun
+};
+
+ReasonName reasonName(LineVerdict why, std::string_view missingFields) {
+    switch (why) {
+    case LineVerdict::Blank:
+        return {"blank line", "blank lines", ""};
+    case LineVerdict::Comment:
+        return {"comment line", "comment lines", ""};
+    case LineVerdict::NoEventMark:
+        return {"line", "lines", " without \":\" in columns 1 to 20"};
+    case LineVerdict::NoEventFields:
+        return {"line", "lines", missingFields};
+    case LineVerdict::BeyondSingle:
+        return {"line", "lines", " with a coordinate beyond single precision"};
+    case LineVerdict::AtCoordinateLimit:
+        return {"line", "lines", " with a value of 99900 or more"};
+    case LineVerdict::Event:
+        break;
+    }
+    return {"event line", "event lines", ""};
+}
+
+std::string reasonLine(LineVerdict why, const LineList& lines, std::string_view missingFields) {
+    const ReasonName name = reasonName(why, missingFields);
+    std::string rest(name.rest);
+    if (why == LineVerdict::NoEventFields) {
+        rest = " " + rest;
+    }
+    return "  - " + counted(lines.count(), name.singular, name.plural) + rest + " " +
+           lines.describe() + "\n";
+}
+
+void widen(CoordinateRange& range, float value, bool first) {
+    range.smallest = first ? value : std::min(range.smallest, value);
+    range.largest = first ? value : std::max(range.largest, value);
+}
+
+std::string rangeText(std::string_view name, const CoordinateRange& range) {
+    return std::string(name) + " " + numberText(range.smallest) + " to " +
+           numberText(range.largest);
+}
+
+} // namespace
+
+std::string counted(std::uint64_t count, std::string_view singular, std::string_view plural) {
+    return wholeText(count) + " " + std::string(count == 1 ? singular : plural);
+}
+
+void LineList::name(std::uint64_t line) {
+    const std::size_t named = std::min<std::uint64_t>(count_, kNamed);
+    auto end = named_.begin() + static_cast<std::ptrdiff_t>(named);
+    const auto place = std::upper_bound(named_.begin(), end, line);
+    if (named == kNamed) {
+        --end; // the largest gives way
+    }
+    std::move_backward(place, end, end + 1);
+    *place = line;
+}
+
+std::string LineList::describe() const {
+    if (count_ == 0) {
+        return {};
+    }
+    const std::size_t named = std::min<std::uint64_t>(count_, kNamed);
+    std::string text = count_ == 1 ? "(line " : "(lines ";
+    for (std::size_t i = 0; i < named; ++i) {
+        text += (i == 0 ? "" : ", ") + wholeText(named_[i]);
+    }
+    if (count_ > kNamed) {
+        text += " and " + wholeText(count_ - kNamed) + " more";
+    }
+    return text + ")";
+}
+
+std::uint64_t LineTally::linesPassedOver() const {
+    std::uint64_t passed = 0;
+    for (const LineList& reason : reasons_) {
+        passed += reason.count();
+    }
+    return passed;
+}
+
+ReadBack readBackWritten(float value) {
+    const WrittenDecimal decimal = writtenDecimal(value);
+    const ScannedFloat single =
+        roundDecimal(decimal.digits, decimal.exponent, decimal.negative, [&] {
+            const std::string text = decimalText(decimal);
+            return roundTextExactly(text.data(), text.data() + text.size(), decimal.negative);
+        });
+    double exact = 0.0;
+    if (kDoubleScales.holds(decimal.exponent)) {
+        exact = kDoubleScales.scale(decimal.digits, decimal.exponent, decimal.negative);
+    } else {
+        const std::string text = decimalText(decimal);
+        std::from_chars(text.data(), text.data() + text.size(), exact);
+        exact = decimal.negative ? -exact : exact;
+    }
+    // A written finite value always reads back as one; should it not, the text is what counts.
+    const float readBack =
+        single.status == NumberStatus::Value ? single.value : static_cast<float>(exact);
+    return {readBack, exact};
+}
+
+void ConversionReport::noteRounding(float written, bool& rounded) {
+    const ReadBack back = readBackWritten(written);
+    if (back.single == written) {
+        return;
+    }
+    rounded = true;
+    ++roundedCoordinates_;
+    largestRounding_ = std::max(largestRounding_, std::fabs(back.exact - written));
+}
+
+void ConversionReport::pointWritten(const NueLocation& point, std::uint64_t line) {
+    const bool first = points_ == 0;
+    widen(north_, point.north, first);
+    widen(up_, point.up, first);
+    widen(east_, point.east, first);
+    ++points_;
+    bool rounded = false;
+    noteRounding(point.north, rounded);
+    noteRounding(point.up, rounded);
+    noteRounding(point.east, rounded);
+    if (rounded) {
+        roundedLines_.add(line);
+    }
+}
+
+std::string ConversionReport::text(std::string_view missingFields) const {
+    const std::uint64_t passedOver = lines_.linesPassedOver();
+    std::string text = "- " + counted(lines_.linesRead(), "line", "lines") + " read: " +
+                       counted(points_, "point", "points") + " written, " +
+                       counted(passedOver, "line", "lines") + " passed over\n";
+    for (std::size_t index = 1; index < kLineVerdicts; ++index) {
+        const auto why = static_cast<LineVerdict>(index);
+        if (lines_.passedFor(why).count() > 0) {
+            text += reasonLine(why, lines_.passedFor(why), missingFields);
+        }
+    }
+    if (points_ > 0) {
+        text += "- points from " + rangeText("north", north_) + ", " + rangeText("up", up_) +
+                ", " + rangeText("east", east_) + "\n";
+    }
+    if (roundedCoordinates_ > 0) {
+        text += "- " + counted(roundedCoordinates_, "coordinate", "coordinates") +
+                " rounded to the points file's six significant digits, by up to " +
+                twoDigitText(largestRounding_) + " " + roundedLines_.describe() + "\n";
+    }
+    if (bytesAfterCtrlZ_ && *bytesAfterCtrlZ_ > 0) {
+        // The Ctrl-Z stands in the last line read when that line ended with the input.
+        const std::uint64_t line = lines_.linesRead() + (lines_.lastLineIsUnended() ? 0 : 1);
+        text += "- a Ctrl-Z ended the input in line " + wholeText(line) + "; " +
+                counted(*bytesAfterCtrlZ_, "byte", "bytes") + " after it " +
+                (*bytesAfterCtrlZ_ == 1 ? "was" : "were") + " not read\n";
+    }
+    return text;
+}
+
+} // namespace talverin
