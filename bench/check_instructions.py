@@ -3,10 +3,12 @@
 
 Times nothing, so a busy machine gives the same verdict. Generates the 10 MB inputs of every shape
 (the same bytes as the timed benchmark's) in a temporary folder, counts with callgrind the
-instructions of the four programs on every shape and of the stdio versions of the conversions on
-every converter shape, and prints a table of baseline, count now, change and stdio ratio. Exits
-with status 1 when a program's count is more than 2% above its line in the --instruction-baseline
-file (or has none), a converter's fewer-than-stdio target is not met, or an output differs.
+instructions of the four programs on every shape, of the converters with --report on the typical
+and varied shapes, and of the stdio versions of the conversions on every converter shape, and
+prints a table of baseline, count now, change, stdio ratio and the report's cost. Exits with
+status 1 when a program's count is more than 2% above its line in the --instruction-baseline file
+(or has none), a converter's fewer-than-stdio target is not met, a run with --report counts more
+than 1.25 times the run without, or an output differs.
 --update-baseline, or TALVERIN_UPDATE_BASELINE=1, writes this compiler's counts into that file
 instead of comparing them (the other checks still run).
 
@@ -19,12 +21,16 @@ import os
 import shutil
 
 from bench_common import (FEWER_INSTRUCTIONS, FORMATS, OURS, SMALL_MB, STDIO, Bench, BenchError,
-                          Instructions, Verdicts, add_common_options, compare_output, every_row,
-                          finish_common_options, generate_side_by_side, program_counting,
-                          run_in_work_folder, small_input, stdio_counting)
+                          Instructions, Job, Verdicts, add_common_options, compare_output,
+                          every_row, finish_common_options, generate_side_by_side, program_job,
+                          program_counting, run_in_work_folder, same_bytes, small_input,
+                          stdio_counting)
 
 # A count more than this share above its baseline fails the check.
 INSTRUCTION_TOLERANCE = 0.02
+# The converters with --report: at most this many times the instructions of the same run without.
+REPORT = "with --report"
+REPORT_COST = 1.25
 BASELINE_HEADER = """\
 # Instructions that callgrind counts for each program on each shape of the benchmark's inputs
 # ({size} MB, seed {seed}), built with the Release flags of the bench preset, by compiler. The
@@ -76,20 +82,49 @@ def baseline_key(row):
     return (row.fmt.program, row.shape.name, row.compiler)
 
 
+def reports(row):
+    """Whether the row's converter is counted with --report too: on the shapes that the timed
+    benchmark counts."""
+    return row.fmt.converter and row.shape.counted
+
+
+def report_job(options, source):
+    """Our converter with --report, writing a points file of its own."""
+    plain = program_job(options, source)
+    out = f"{source.stem}_{source.fmt.program}_report.pts"
+    return Job(f"{plain.title} --report", [plain.argv[0], "--report", *plain.argv[1:-1], out], out)
+
+
+def report_output_check(bench, source):
+    """The report's run must write the same points file as the plain run."""
+    if same_bytes(bench.path(program_job(bench.options, source).output),
+                  bench.path(report_job(bench.options, source).output)):
+        return ""
+    return "; DIFFERS with --report"
+
+
 def count_every_shape(bench, rows):
-    """Counts our program on every input and the stdio baseline on every converter input, and
-    checks the outputs that those runs leave."""
+    """Counts our program on every input, the converters with --report on the counted shapes, and
+    the stdio baseline on every converter input, and checks the outputs that those runs leave."""
     work = []
     for row in rows:
-        work.append(program_counting(bench.options, small_input(row)))
+        source = small_input(row)
+        work.append(program_counting(bench.options, source))
+        if reports(row):
+            work.append((report_job(bench.options, source),
+                         f"{row.fmt.program}_report.{row.shape.name}"))
         if row.fmt.converter:
-            work.append(stdio_counting(bench.options, small_input(row)))
+            work.append(stdio_counting(bench.options, source))
     counts = iter(bench.count_side_by_side(work))
     for row in rows:
         row.instructions = {OURS: next(counts)}
+        if reports(row):
+            row.instructions[REPORT] = next(counts)
         if row.fmt.converter:
             row.instructions[STDIO] = next(counts)
         row.output_check = compare_output(bench, small_input(row))
+        if reports(row):
+            row.output_check += report_output_check(bench, small_input(row))
 
 
 def percent_change(now, then):
@@ -98,18 +133,22 @@ def percent_change(now, then):
 
 def instruction_table(rows, baseline):
     lines = [
-        "| program | input | baseline | now | change | stdio | stdio / ours |",
-        "|---|---|---:|---:|---:|---:|---:|",
+        "| program | input | baseline | now | change | stdio | stdio / ours | with --report |"
+        " report / plain |",
+        "|---|---|---:|---:|---:|---:|---:|---:|---:|",
     ]
     for row in rows:
         ours = row.instructions[OURS]
         then = baseline.get(baseline_key(row))
         stdio = row.instructions.get(STDIO)
+        report = row.instructions.get(REPORT)
         cells = [row.fmt.program, row.input_title,
                  "-" if then is None else f"{then:,}", f"{ours:,}",
                  "-" if then is None else percent_change(ours, then),
                  "-" if stdio is None else f"{stdio:,}",
-                 "-" if stdio is None else f"{row.instruction_ratio():.2f}x"]
+                 "-" if stdio is None else f"{row.instruction_ratio():.2f}x",
+                 "-" if report is None else f"{report:,}",
+                 "-" if report is None else f"{report / ours:.3f}x"]
         lines.append("| " + " | ".join(cells) + " |")
     return lines
 
@@ -129,6 +168,10 @@ def instruction_verdicts(rows, baseline, updating):
                              ours <= then * (1 + INSTRUCTION_TOLERANCE))
         if STDIO in row.instructions:
             verdicts.add(row.label, *Instructions().verdict(row))
+        if REPORT in row.instructions:
+            cost = row.instructions[REPORT] / ours
+            verdicts.add(row.label, f"{cost:.3f}x the instructions with --report "
+                                    f"(at most {REPORT_COST:g}x)", cost <= REPORT_COST)
         verdicts.add_output(row)
     return verdicts
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -14,7 +15,7 @@ namespace talverin {
 namespace {
 
 // Six significant digits, as "%g" writes them.
-constexpr int kDigits = 6;
+constexpr int kDigits = kDigitsWritten;
 constexpr std::uint64_t kDigitsLow = 100000;   // 10^(kDigits-1)
 constexpr std::uint64_t kDigitsHigh = 1000000; // 10^kDigits
 
@@ -373,55 +374,6 @@ std::uint32_t millionsToSixDigits(std::uint32_t magnitude) {
     return whole + (remainder + (whole & 1) > 80 ? 1 : 0);
 }
 
-// What the fast path leaves: the millions (quickly), zero, infinity, nan, the rest of the exponent
-// form, and the fixed form of the values that round up to a power of ten.
-char* formatGenerally(char* out, float value) {
-    const auto bits = std::bit_cast<std::uint32_t>(value);
-    const std::uint32_t magnitude = bits & 0x7fffffff;
-    if (magnitude - kMillionsLow < kMillionsHigh - kMillionsLow) {
-        const std::uint32_t digits = millionsToSixDigits(magnitude);
-        if (digits < kDigitsHigh) { // else it rounds up to 1e+07
-            *out = '-';             // kept only for a negative value
-            out = writeFixed(out + (bits >> 31), digits, placementFor(0));
-            std::memcpy(out, "e+06", 4);
-            return out + 4;
-        }
-    }
-    SixDigits six;
-    if (magnitude == 0 || magnitude >= 0x7f800000 || !roundToSixDigits(decompose(magnitude), six)) {
-        // Zero, infinity, nan, and the magnitudes outside the exact range. The standard defines
-        // this as printf's "%.6g", which is "%g".
-        return std::to_chars(out, out + kMaxFormattedLength, static_cast<double>(value),
-                             std::chars_format::general, kDigits)
-            .ptr;
-    }
-    *out = '-'; // kept only for a negative value
-    out += bits >> 31;
-    // "%g" takes the exponent form when the exponent is below -4 or at least the precision.
-    if (six.exponent < kFirstFixedExponent || six.exponent > kLastFixedExponent) {
-        return writeExponential(out, six);
-    }
-    return writeFixed(out, six.digits, placementFor(six.exponent));
-}
-
-// The fast path's six digits of a magnitude in the fixed binades, `fromStart` past their start,
-// and its entry in kBinades. Digits of kDigitsHigh send the value to the general path: it lies
-// below 10^-4, or rounds up to a power of ten.
-struct FixedDigits {
-    std::uint64_t digits;
-    std::size_t entry;
-};
-
-inline FixedDigits fixedDigits(std::uint32_t magnitude, std::uint32_t fromStart) {
-    const std::size_t binade = fromStart >> kFractionBits;
-    const std::size_t entry = 2 * binade + (magnitude >= kBinades.nextPowerOfTen[binade] ? 1 : 0);
-    // The six digits and a fraction, plus just under one half.
-    const std::uint64_t scaled = magnitude * kBinades.multipliers[entry] - kBinades.offsets[entry];
-    // To nearest, ties to even: just under one half took up what lay above one half; adding the
-    // whole part's low bit takes up an exact half from an odd whole part (which it leaves whole).
-    return {(scaled + ((scaled >> kScaleBits) & 1)) >> kScaleBits, entry};
-}
-
 // The decimal of a text that formatNumber wrote: an optional sign, digits with a point among
 // them, and an optional exponent.
 WrittenDecimal decimalOfText(const char* text, const char* end) {
@@ -444,45 +396,98 @@ WrittenDecimal decimalOfText(const char* text, const char* end) {
     return decimal;
 }
 
-} // namespace
+// Where formatNumber tells the decimal it writes, besides its text: nowhere, for the points file
+// alone; or into a WrittenDecimal, for the conversion report. The sign is the value's.
+struct NoDecimal {
+    void wrote(std::uint32_t, int) {}
+    void wroteText(const char*, const char*) {}
+};
 
-char* formatNumber(char* out, float value) {
+struct DecimalInto {
+    WrittenDecimal& decimal;
+    void wrote(std::uint32_t digits, int exponent) {
+        decimal.digits = digits;
+        decimal.exponent = exponent;
+    }
+    void wroteText(const char* text, const char* end) {
+        const bool negative = decimal.negative;
+        decimal = decimalOfText(text, end);
+        decimal.negative = negative;
+    }
+};
+
+// What the fast path leaves: the millions (quickly), zero, infinity, nan, the rest of the exponent
+// form, and the fixed form of the values that round up to a power of ten.
+template <class Decimal>
+char* formatGenerally(char* out, float value, Decimal decimal) {
+    const auto bits = std::bit_cast<std::uint32_t>(value);
+    const std::uint32_t magnitude = bits & 0x7fffffff;
+    if (magnitude - kMillionsLow < kMillionsHigh - kMillionsLow) {
+        const std::uint32_t digits = millionsToSixDigits(magnitude);
+        if (digits < kDigitsHigh) { // else it rounds up to 1e+07
+            decimal.wrote(digits, 1);
+            *out = '-'; // kept only for a negative value
+            out = writeFixed(out + (bits >> 31), digits, placementFor(0));
+            std::memcpy(out, "e+06", 4);
+            return out + 4;
+        }
+    }
+    SixDigits six;
+    if (magnitude == 0 || magnitude >= 0x7f800000 || !roundToSixDigits(decompose(magnitude), six)) {
+        // Zero, infinity, nan, and the magnitudes outside the exact range. The standard defines
+        // this as printf's "%.6g", which is "%g".
+        char* end = std::to_chars(out, out + kMaxFormattedLength, static_cast<double>(value),
+                                  std::chars_format::general, kDigits)
+                        .ptr;
+        decimal.wroteText(out, end);
+        return end;
+    }
+    decimal.wrote(six.digits, six.exponent - (kDigits - 1));
+    *out = '-'; // kept only for a negative value
+    out += bits >> 31;
+    // "%g" takes the exponent form when the exponent is below -4 or at least the precision.
+    if (six.exponent < kFirstFixedExponent || six.exponent > kLastFixedExponent) {
+        return writeExponential(out, six);
+    }
+    return writeFixed(out, six.digits, placementFor(six.exponent));
+}
+
+// formatNumber, telling `decimal` the decimal it writes.
+template <class Decimal>
+inline char* formatTelling(char* out, float value, Decimal decimal) {
     const auto bits = std::bit_cast<std::uint32_t>(value);
     const std::uint32_t magnitude = bits & 0x7fffffff;
     // One subtraction both bounds the magnitude and numbers its binade.
     const std::uint32_t fromStart = magnitude - kFixedStart;
     if (fromStart >= kFixedHigh - kFixedStart) {
-        return formatGenerally(out, value);
+        return formatGenerally(out, value, decimal);
     }
-    const FixedDigits fixed = fixedDigits(magnitude, fromStart);
-    if (fixed.digits == kDigitsHigh) {
-        return formatGenerally(out, value); // rare
+    const std::size_t binade = fromStart >> kFractionBits;
+    const std::size_t entry = 2 * binade + (magnitude >= kBinades.nextPowerOfTen[binade] ? 1 : 0);
+    // The six digits and a fraction, plus just under one half.
+    const std::uint64_t scaled = magnitude * kBinades.multipliers[entry] - kBinades.offsets[entry];
+    // To nearest, ties to even: just under one half took up what lay above one half; adding the
+    // whole part's low bit takes up an exact half from an odd whole part (which it leaves whole).
+    const std::uint64_t digits = (scaled + ((scaled >> kScaleBits) & 1)) >> kScaleBits;
+    if (digits == kDigitsHigh) {
+        // below 10^-4, or rounds up to a power of ten: rare
+        return formatGenerally(out, value, decimal);
     }
+    decimal.wrote(static_cast<std::uint32_t>(digits), kBinades.scales[entry]);
     *out = '-'; // kept only for a negative value
     out += bits >> 31;
-    return writeFixed(out, static_cast<std::uint32_t>(fixed.digits),
-                      *kBinades.placements[fixed.entry]);
+    return writeFixed(out, static_cast<std::uint32_t>(digits), *kBinades.placements[entry]);
 }
 
-WrittenDecimal writtenDecimal(float value) {
-    const auto bits = std::bit_cast<std::uint32_t>(value);
-    const std::uint32_t magnitude = bits & 0x7fffffff;
-    const bool negative = (bits >> 31) != 0;
-    // The fixed form and the millions, as formatNumber finds their digits; the rest by the text.
-    if (const std::uint32_t fromStart = magnitude - kFixedStart;
-        fromStart < kFixedHigh - kFixedStart) {
-        const FixedDigits fixed = fixedDigits(magnitude, fromStart);
-        if (fixed.digits != kDigitsHigh) {
-            return {static_cast<std::uint32_t>(fixed.digits), kBinades.scales[fixed.entry],
-                    negative};
-        }
-    } else if (magnitude - kMillionsLow < kMillionsHigh - kMillionsLow) {
-        if (const std::uint32_t digits = millionsToSixDigits(magnitude); digits < kDigitsHigh) {
-            return {digits, 1, negative};
-        }
-    }
-    char text[kMaxFormattedLength];
-    return decimalOfText(text, formatNumber(text, value));
+} // namespace
+
+char* formatNumber(char* out, float value) {
+    return formatTelling(out, value, NoDecimal{});
+}
+
+char* formatNumber(char* out, float value, WrittenDecimal& written) {
+    written.negative = std::signbit(value);
+    return formatTelling(out, value, DecimalInto{written});
 }
 
 } // namespace talverin

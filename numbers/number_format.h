@@ -8,6 +8,9 @@
 
 namespace talverin {
 
+// The significant digits of every number written.
+inline constexpr int kDigitsWritten = 6;
+
 // The room formatNumber needs: the longest text is 12 characters ("-1.17549e-38"), and it may use
 // the rest as scratch space.
 inline constexpr std::size_t kMaxFormattedLength = 20;
@@ -15,13 +18,14 @@ inline constexpr std::size_t kMaxFormattedLength = 20;
 // Writes `value` at `out`, which has room for kMaxFormattedLength characters; returns the end.
 char* formatNumber(char* out, float value);
 
-// The decimal that formatNumber writes for a finite `value`: (-1 if negative) * digits *
+// The decimal that formatNumber writes for a finite value: (-1 if negative) * digits *
 // 10^exponent, of at most six digits, trailing zeros included or not.
 struct WrittenDecimal {
-    std::uint32_t digits;
-    int exponent;
-    bool negative;
+    std::uint32_t digits = 0;
+    int exponent = 0;
+    bool negative = false;
 };
-WrittenDecimal writtenDecimal(float value);
+// formatNumber, which also gives the decimal that its text writes.
+char* formatNumber(char* out, float value, WrittenDecimal& written);
 
 } // namespace talverin

@@ -51,26 +51,29 @@ bool fitsSinglePrecision(const NueLocation& point) {
 }
 
 // copyLocations for the conversion report: the reader tells the report what became of every line,
-// and each point written is noted with its line.
+// and each point written is noted, with the decimals written for it and its line.
 void copyReportedLocations(const ConverterProfile& profile, TextReader& input,
                            TextWriter& output, const NueOffset& offset,
                            ConversionReport& report) {
     NueLocation batch[kLocationBatch];
     LineTally& lines = report.lines();
+    const bool checkSums = mayCarryBeyondSinglePrecision(offset);
     for (std::size_t count = kLocationBatch; count == kLocationBatch && !output.failed();) {
         count = profile.tallyLocationBatch(input, std::span(batch), lines);
-        std::size_t kept = 0;
-        for (std::size_t i = 0; i < count; ++i) {
-            const NueLocation point = shiftLocation(batch[i], offset);
-            if (!fitsSinglePrecision(point)) {
-                lines.passedWhenShifted(lines.lineOfEvent(i));
-                continue;
-            }
-            report.pointWritten(point, lines.lineOfEvent(i));
-            batch[kept++] = point;
+        const std::size_t kept = checkSums ? keepThoseThatFitShifted({batch, count}, offset, lines)
+                                           : count;
+        for (std::size_t i = 0; i < kept; ++i) {
+            batch[i] = shiftLocation(batch[i], offset);
         }
+        report.pointsWritten({batch, kept});
         output.writeFormattedLines<kMaxPointLineLength>(kept, [&](char* out, std::size_t i) {
-            return formatPointLine(out, batch[i]);
+            PointDecimals decimals;
+            WrittenDecimal* next = decimals.data();
+            out = layPointLine(out, batch[i], [&next](char* at, float value) {
+                return formatNumber(at, value, *next++);
+            });
+            report.pointText(batch[i], decimals, lines.lineOfEvent(i));
+            return out;
         });
     }
     if (!input.failed()) {
@@ -90,6 +93,20 @@ bool mayCarryBeyondSinglePrecision(const NueOffset& offset) {
            kHalfLastPlaceOfLargest;
 }
 
+std::size_t keepThoseThatFitShifted(std::span<NueLocation> batch, const NueOffset& offset,
+                                    LineTally& lines) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        if (fitsSinglePrecision(shiftLocation(batch[i], offset))) {
+            lines.moveEvent(i, kept);
+            batch[kept++] = batch[i];
+        } else {
+            lines.passedWhenShifted(lines.lineOfEvent(i));
+        }
+    }
+    return kept;
+}
+
 std::size_t keepThoseThatFitShifted(std::span<NueLocation> batch, const NueOffset& offset) {
     // Sums of finite values are never nan, only infinite.
     const auto kept = std::remove_if(batch.begin(), batch.end(), [&](const NueLocation& location) {
@@ -99,11 +116,7 @@ std::size_t keepThoseThatFitShifted(std::span<NueLocation> batch, const NueOffse
 }
 
 char* formatPointLine(char* out, const NueLocation& shifted) {
-    out = formatNumber(out, shifted.north);
-    *out++ = ' ';
-    out = formatNumber(out, shifted.up);
-    *out++ = ' ';
-    return formatNumber(out, shifted.east);
+    return layPointLine(out, shifted, [](char* at, float value) { return formatNumber(at, value); });
 }
 
 ConversionOutcome convertEvents(const ConverterProfile& profile, const std::string& inputName,

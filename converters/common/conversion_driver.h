@@ -6,6 +6,7 @@
 #pragma once
 
 #include "converters/common/converter_profile.h"
+#include "converters/common/line_tally.h"
 #include "numbers/number_format.h"
 
 #include <cstddef>
@@ -47,10 +48,24 @@ bool mayCarryBeyondSinglePrecision(const NueOffset& offset);
 // Keeps, in order, the locations of `batch` whose shifted coordinates all fit single precision;
 // gives how many are kept.
 std::size_t keepThoseThatFitShifted(std::span<NueLocation> batch, const NueOffset& offset);
+// The same, telling `lines` of each event passed over and keeping its lines with the events kept.
+std::size_t keepThoseThatFitShifted(std::span<NueLocation> batch, const NueOffset& offset,
+                                    LineTally& lines);
 
 // One points-file line for a shifted location, without its line end. `out` has room for
 // kMaxPointLineLength characters.
 inline constexpr std::size_t kMaxPointLineLength = 3 * kMaxFormattedLength + 2;
 char* formatPointLine(char* out, const NueLocation& shifted);
+
+// The layout of a points-file line: north, up and east, in that order, each written by
+// `writeNumber(out, value)`, which gives the end, separated by single blanks.
+template <class WriteNumber>
+char* layPointLine(char* out, const NueLocation& point, WriteNumber writeNumber) {
+    out = writeNumber(out, point.north);
+    *out++ = ' ';
+    out = writeNumber(out, point.up);
+    *out++ = ' ';
+    return writeNumber(out, point.east);
+}
 
 } // namespace talverin

@@ -69,11 +69,6 @@ std::string reasonLine(LineVerdict why, const LineList& lines, std::string_view 
            lines.describe() + "\n";
 }
 
-void widen(CoordinateRange& range, float value, bool first) {
-    range.smallest = first ? value : std::min(range.smallest, value);
-    range.largest = first ? value : std::max(range.largest, value);
-}
-
 std::string rangeText(std::string_view name, const CoordinateRange& range) {
     return std::string(name) + " " + numberText(range.smallest) + " to " +
            numberText(range.largest);
@@ -119,50 +114,38 @@ std::uint64_t LineTally::linesPassedOver() const {
     return passed;
 }
 
-ReadBack readBackWritten(float value) {
-    const WrittenDecimal decimal = writtenDecimal(value);
+float readBackSlowly(const WrittenDecimal& decimal) {
     const ScannedFloat single =
         roundDecimal(decimal.digits, decimal.exponent, decimal.negative, [&] {
             const std::string text = decimalText(decimal);
             return roundTextExactly(text.data(), text.data() + text.size(), decimal.negative);
         });
-    double exact = 0.0;
+    // A written finite value always reads back as one.
+    return single.value;
+}
+
+// The decimal's own value, in double precision: exact to far more digits than the report shows.
+double valueOf(const WrittenDecimal& decimal) {
     if (kDoubleScales.holds(decimal.exponent)) {
-        exact = kDoubleScales.scale(decimal.digits, decimal.exponent, decimal.negative);
-    } else {
-        const std::string text = decimalText(decimal);
-        std::from_chars(text.data(), text.data() + text.size(), exact);
-        exact = decimal.negative ? -exact : exact;
+        return kDoubleScales.scale(decimal.digits, decimal.exponent, decimal.negative);
     }
-    // A written finite value always reads back as one; should it not, the text is what counts.
-    const float readBack =
-        single.status == NumberStatus::Value ? single.value : static_cast<float>(exact);
-    return {readBack, exact};
+    const std::string text = decimalText(decimal);
+    double value = 0.0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return decimal.negative ? -value : value;
 }
 
-void ConversionReport::noteRounding(float written, bool& rounded) {
-    const ReadBack back = readBackWritten(written);
-    if (back.single == written) {
-        return;
+void ConversionReport::noteRounded(const NueLocation& point, const PointDecimals& decimals,
+                                   std::uint64_t line) {
+    const float coordinates[] = {point.north, point.up, point.east};
+    for (std::size_t i = 0; i < decimals.size(); ++i) {
+        if (!readsBackAs(coordinates[i], decimals[i])) {
+            ++roundedCoordinates_;
+            const double difference = std::fabs(valueOf(decimals[i]) - coordinates[i]);
+            largestRounding_ = std::max(largestRounding_, difference);
+        }
     }
-    rounded = true;
-    ++roundedCoordinates_;
-    largestRounding_ = std::max(largestRounding_, std::fabs(back.exact - written));
-}
-
-void ConversionReport::pointWritten(const NueLocation& point, std::uint64_t line) {
-    const bool first = points_ == 0;
-    widen(north_, point.north, first);
-    widen(up_, point.up, first);
-    widen(east_, point.east, first);
-    ++points_;
-    bool rounded = false;
-    noteRounding(point.north, rounded);
-    noteRounding(point.up, rounded);
-    noteRounding(point.east, rounded);
-    if (rounded) {
-        roundedLines_.add(line);
-    }
+    roundedLines_.add(line);
 }
 
 std::string ConversionReport::text(std::string_view missingFields) const {

@@ -40,12 +40,13 @@ enum class LineVerdict : std::uint8_t {
 };
 inline constexpr std::size_t kLineVerdicts = 7;
 
-// A line as a reader judged it: the verdict, and for an event line its location.
+// A line as a reader judged it: for an event line its location, and the verdict. (In this order
+// it is laid out as an optional location, which a reader hands back in registers as cheaply.)
 struct JudgedLine {
-    LineVerdict verdict = LineVerdict::Event;
     NueLocation location;
+    LineVerdict verdict = LineVerdict::Event;
 
-    static JudgedLine passed(LineVerdict why) { return {why, {}}; }
+    static JudgedLine passed(LineVerdict why) { return {{}, why}; }
     std::optional<NueLocation> event() const {
         return verdict == LineVerdict::Event ? std::optional(location) : std::nullopt;
     }

@@ -65,6 +65,8 @@ public:
 
     // The line of the event in slot `slot` of the last batch.
     std::uint64_t lineOfEvent(std::size_t slot) const { return eventLines_[slot]; }
+    // The event in slot `from` now stands in slot `to`.
+    void moveEvent(std::size_t from, std::size_t to) { eventLines_[to] = eventLines_[from]; }
 
     std::uint64_t linesRead() const { return lines_; }
     const LineList& passedFor(LineVerdict why) const {

@@ -36,7 +36,7 @@ public:
     // A coordinate too large for single precision makes the line pass over.
     JudgedLine verdict(const NueLocation& location) const {
         return beyondSingle_ ? JudgedLine::passed(LineVerdict::BeyondSingle)
-                             : JudgedLine{LineVerdict::Event, location};
+                             : JudgedLine{location, LineVerdict::Event};
     }
     bool beyondSingle() const { return beyondSingle_; }
 
