@@ -136,10 +136,10 @@ double valueOf(const WrittenDecimal& decimal) {
 }
 
 void ConversionReport::noteRounded(const NueLocation& point, const PointDecimals& decimals,
-                                   std::uint64_t line) {
+                                   const std::array<bool, 3>& rounded, std::uint64_t line) {
     const float coordinates[] = {point.north, point.up, point.east};
     for (std::size_t i = 0; i < decimals.size(); ++i) {
-        if (!readsBackAs(coordinates[i], decimals[i])) {
+        if (rounded[i]) {
             ++roundedCoordinates_;
             const double difference = std::fabs(valueOf(decimals[i]) - coordinates[i]);
             largestRounding_ = std::max(largestRounding_, difference);

@@ -68,7 +68,7 @@ public:
         const bool up = readsBackAs(point.up, decimals[1]);
         const bool east = readsBackAs(point.east, decimals[2]);
         if (!(north && up && east)) {
-            noteRounded(point, decimals, line);
+            noteRounded(point, decimals, {!north, !up, !east}, line);
         }
     }
 
@@ -82,7 +82,9 @@ public:
     std::string text(std::string_view missingFields) const;
 
 private:
-    void noteRounded(const NueLocation& point, const PointDecimals& decimals, std::uint64_t line);
+    // A point of which the coordinates marked `rounded` do not read back.
+    void noteRounded(const NueLocation& point, const PointDecimals& decimals,
+                     const std::array<bool, 3>& rounded, std::uint64_t line);
 
     LineTally lines_;
     std::uint64_t points_ = 0;

@@ -29,11 +29,13 @@ using MaskedField = MaskedFields<2>;
 static_assert(MaskedField::kWidth >= kMp250JudgedColumns - kFieldFirstColumn + 1,
               "the whole field lies in one window");
 
-// Reads the three coordinates of the field, east, north and depth: each must be a number below the
-// limit.
-JudgedLine scanMp250Field(std::string_view field, const char* readableEnd) {
+// Reads the three coordinates of the field, east, north and depth: each must be a number that fits
+// single precision, and below the limit. Without kTellsWhy a field that does not begin with them
+// is told as one without them.
+template <bool kTellsWhy>
+TALVERIN_INLINE JudgedLine scanMp250Field(std::string_view field, const char* readableEnd) {
     MaskedField fields(StringSource(field, readableEnd));
-    CoordinateJudge coordinates;
+    CoordinateJudge<kTellsWhy> coordinates;
     float east = 0.0f;
     float north = 0.0f;
     float depth = 0.0f;
@@ -42,16 +44,25 @@ JudgedLine scanMp250Field(std::string_view field, const char* readableEnd) {
           coordinates.take(fields.scanNumber(), depth))) {
         return JudgedLine::passed(LineVerdict::NoEventFields);
     }
-    if (!coordinates.beyondSingle() && std::max({east, north, depth}) >= kCoordinateLimit) {
+    const JudgedLine judged = coordinates.verdict({north, -depth, east});
+    if (judged.verdict == LineVerdict::Event &&
+        std::max({east, north, depth}) >= kCoordinateLimit) {
         return JudgedLine::passed(LineVerdict::AtCoordinateLimit);
     }
-    return coordinates.verdict({north, -depth, east});
+    return judged;
 }
 
 bool isBlankText(std::string_view text) {
     return std::all_of(text.begin(), text.end(),
                        [](char c) { return isWhiteSpace(static_cast<unsigned char>(c)); });
 }
+
+// Whether the rest of a line whole in the block is white space, for whyNoEventLine. Held by value,
+// so that the reading loop hands it over in registers.
+struct BlankText {
+    std::string_view rest;
+    bool operator()() const { return isBlankText(rest); }
+};
 
 // Why a line that is too short for the field, a comment line or one without a ':' in columns 1-20
 // is no event line, by the first of these that applies: blank, a comment, no ':' in columns 1-20,
@@ -74,9 +85,11 @@ LineVerdict whyNoEventLine(std::string_view columns, RestIsBlank restIsBlank) {
 // Judges a line by its first columns (at most kMp250JudgedColumns of them). A line too short for
 // the field, a comment line or one without a ':' in columns 1-20 is passed over, as is one whose
 // field does not begin with three coordinates. Without kTellsWhy, a line passed over for any
-// reason but its field's is told as one without the ':'.
+// reason but its field's is told as one without the ':'. GCC 12 has it inlined into the reading
+// loop, clang 14 called, with the field's scan inlined into it: the other way, GCC norite +2.5%
+// typical, +25% passed-over; clang +1.9% typical, +2.0% varied.
 template <bool kTellsWhy, class RestIsBlank>
-inline JudgedLine judgeColumns(std::string_view columns, const char* readableEnd,
+TALVERIN_INLINE_IN_GCC_CALL_IN_CLANG JudgedLine judgeColumns(std::string_view columns, const char* readableEnd,
                                RestIsBlank restIsBlank) {
     if (columns.size() < kFieldFirstColumn || columns.front() == '*' || !hasColon(columns.data())) {
         if constexpr (kTellsWhy) {
@@ -84,7 +97,7 @@ inline JudgedLine judgeColumns(std::string_view columns, const char* readableEnd
         }
         return JudgedLine::passed(LineVerdict::NoEventMark);
     }
-    return scanMp250Field(columns.substr(kFieldFirstColumn - 1), readableEnd);
+    return scanMp250Field<kTellsWhy>(columns.substr(kFieldFirstColumn - 1), readableEnd);
 }
 
 // The same for a line whose columns stand where nothing may be loaded past them: they are copied
@@ -126,13 +139,12 @@ template <class Tally>
 std::size_t readMp250Lines(TextReader& input, std::span<NueLocation> batch, Tally& tally) {
     return readAcceptedLines(
         input, batch,
-        [](auto& line) {
+        [](auto& line) TALVERIN_INLINE_LAMBDA {
             if constexpr (std::is_same_v<decltype(line), StringSource&>) {
                 const std::string_view text = line.atHand();
                 const std::string_view columns = text.substr(0, kMp250JudgedColumns);
-                return judgeColumns<Tally::kTellsWhy>(columns, line.readableEnd(), [&] {
-                    return isBlankText(text.substr(columns.size()));
-                });
+                return judgeColumns<Tally::kTellsWhy>(columns, line.readableEnd(),
+                                                      BlankText{text.substr(columns.size())});
             } else {
                 return judgeThroughReader<Tally::kTellsWhy>(line);
             }

@@ -22,18 +22,25 @@ namespace talverin {
 using MaskedEventFields = MaskedFields<4>;
 static_assert(MaskedEventFields::kLoad <= TextReader::kLoadRoom, "the windows' loads stay there");
 
-// The coordinates of a line, from its fields' scanNumber, judged as a reader judges them: each
-// must have the form of a number, and only then do their values count, so that a line whose
-// fields are missing is told as such even when an earlier coordinate is too large.
+// The coordinates of a line, from its fields' scanNumber: each must be a number that fits single
+// precision. With kTellsWhy they are judged as the report tells it: each must have the form of a
+// number, and only then do their values count, so that a line whose fields are missing is told as
+// such even when an earlier coordinate is too large. Without it, the first coordinate that is none
+// ends the line's scan.
+template <bool kTellsWhy>
 class CoordinateJudge {
 public:
-    // Takes one coordinate into `value`; false when no number begins there.
+    // Takes one coordinate into `value`; false when the line's scan ends here.
     bool take(const ScannedFloat& number, float& value) {
         value = number.value;
-        beyondSingle_ |= number.status == NumberStatus::Overflow;
-        return number.status != NumberStatus::NoNumber;
+        if constexpr (kTellsWhy) {
+            beyondSingle_ |= number.status == NumberStatus::Overflow;
+            return number.status != NumberStatus::NoNumber;
+        }
+        return number.status == NumberStatus::Value;
     }
-    // A coordinate too large for single precision makes the line pass over.
+    // The verdict on a line whose every field was there: a coordinate too large for single
+    // precision makes it pass over.
     JudgedLine verdict(const NueLocation& location) const {
         return beyondSingle_ ? JudgedLine::passed(LineVerdict::BeyondSingle)
                              : JudgedLine{location, LineVerdict::Event};
@@ -60,7 +67,7 @@ TALVERIN_INLINE LineVerdict skipLeadingWords(Fields& line, int count) {
 
 // Takes one line's verdict into `batch` from `count` on, and tells the tally.
 template <class Tally>
-TALVERIN_INLINE void takeVerdict(const JudgedLine& judged, std::span<NueLocation> batch,
+inline void takeVerdict(const JudgedLine& judged, std::span<NueLocation> batch,
                                  std::size_t& count, Tally& tally) {
     if (judged.verdict == LineVerdict::Event) {
         tally.event(count);

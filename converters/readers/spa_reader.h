@@ -34,7 +34,7 @@ TALVERIN_INLINE JudgedLine scanSpaLine(Fields& line) {
         words != LineVerdict::Event) {
         return JudgedLine::passed(words);
     }
-    CoordinateJudge coordinates;
+    CoordinateJudge<kTellsWhy> coordinates;
     float north = 0.0f;
     float east = 0.0f;
     float depth = 0.0f;
