@@ -4,20 +4,68 @@
 #
 # CHANGELOG.md has a section per version, newest first: "## [1.0.0] - 2027-01-02", then an optional
 # paragraph, then "### Added", "### Changed" or "### Fixed" headings, each over a list of "- "
-# items whose further lines are indented by two blanks.
+# items whose further lines are indented by two blanks. Above them an "## [Unreleased]" section may
+# gather what the next version brings; it belongs to no version, and no package carries it.
 
-# talverin_changelog_sections(<variable> <changelog>): the versions' sections of the changelog, each
-# its "## [VERSION] - DATE" line and its text, newest first; a ';' of the text is held as "<semi>",
-# so that the sections can be a list.
-function(talverin_changelog_sections variable changelog)
+# talverin_changelog_parts(<introduction> <sections> <changelog>): the changelog's title and
+# introduction, and the versions' sections, each its "## [VERSION] - DATE" line and its text,
+# newest first, the "## [Unreleased]" section left out; a ';' of the text is held as "<semi>", so
+# that the sections can be a list.
+function(talverin_changelog_parts introduction_variable sections_variable changelog)
     file(READ ${changelog} text)
     string(REPLACE ";" "<semi>" text "${text}")
     string(REPLACE "\n## [" ";## [" sections "\n${text}")
-    list(POP_FRONT sections) # the file's title and introduction
+    list(POP_FRONT sections introduction)
+    string(REGEX REPLACE "^\n" "" introduction "${introduction}") # the "\n" put before the text
+    if(sections)
+        list(GET sections 0 newest)
+        if(newest MATCHES "^## \\[Unreleased\\]")
+            list(POP_FRONT sections)
+        endif()
+    endif()
     if(NOT sections)
         message(FATAL_ERROR "${changelog} has no section \"## [VERSION] - YYYY-MM-DD\"")
     endif()
+    foreach(section IN LISTS sections)
+        if(NOT section MATCHES "^## \\[[0-9][^]]*\\] - [0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]\n")
+            string(REGEX MATCH "^[^\n]*" heading "${section}")
+            string(REPLACE "<semi>" ";" heading "${heading}")
+            message(FATAL_ERROR "${changelog}: the heading \"${heading}\" is not "
+                "\"## [VERSION] - YYYY-MM-DD\"; only the first section may be \"## [Unreleased]\"")
+        endif()
+    endforeach()
+    set(${introduction_variable} "${introduction}" PARENT_SCOPE)
+    set(${sections_variable} "${sections}" PARENT_SCOPE)
+endfunction()
+
+# talverin_changelog_sections(<variable> <changelog>): the versions' sections, as
+# talverin_changelog_parts gives them.
+function(talverin_changelog_sections variable changelog)
+    talverin_changelog_parts(introduction sections ${changelog})
     set(${variable} "${sections}" PARENT_SCOPE)
+endfunction()
+
+# talverin_released_changelog(<output> <changelog>): writes the changelog as the packages carry it:
+# the file without its "## [Unreleased]" section.
+function(talverin_released_changelog output changelog)
+    talverin_changelog_parts(introduction sections ${changelog})
+    list(JOIN sections "\n" text)
+    string(REPLACE "<semi>" ";" text "${introduction}\n${text}")
+    file(WRITE ${output} "${text}")
+endfunction()
+
+# talverin_require_version_section(<changelog> <version>): stops with a message unless the
+# changelog has a section of the version: a package of a version carries its changes.
+function(talverin_require_version_section changelog version)
+    talverin_changelog_sections(sections ${changelog})
+    foreach(section IN LISTS sections)
+        if(section MATCHES "^## \\[([^]]+)\\]" AND CMAKE_MATCH_1 STREQUAL version)
+            return()
+        endif()
+    endforeach()
+    message(FATAL_ERROR "No package of version ${version}: ${changelog} has no section "
+        "\"## [${version}] - YYYY-MM-DD\". Add it first (an \"## [Unreleased]\" section becomes "
+        "it when the version is released).")
 endfunction()
 
 # talverin_release_notes(<output> <changelog> <version>): writes the newest section of the

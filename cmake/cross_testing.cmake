@@ -31,13 +31,13 @@ endif()
 
 # A new prefix takes Wine several seconds to set up; done once here, before the first test
 # executable is listed, it keeps the first discoveries from running into their time limit.
-set(TALVERIN_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
+# (The prefix and Wine's environment are the toolchain file's, cmake/mingw-w64-x86_64.cmake.)
 if(NOT EXISTS ${TALVERIN_WINE_PREFIX}/system.reg)
     message(STATUS "Preparing the Wine prefix ${TALVERIN_WINE_PREFIX}")
     # Wine itself, not the emulator: its server must have ended, and so written the prefix's
     # registry, when this returns.
-    execute_process(COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${TALVERIN_WINE_PREFIX}
-        WINEDEBUG=-all ${TALVERIN_WINE} wineboot --init
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env ${TALVERIN_WINE_ENVIRONMENT}
+        ${TALVERIN_WINE} wineboot --init
         RESULT_VARIABLE wineboot_status OUTPUT_QUIET ERROR_QUIET)
     if(NOT wineboot_status EQUAL 0 OR NOT EXISTS ${TALVERIN_WINE_PREFIX}/system.reg)
         message(FATAL_ERROR "Wine could not prepare ${TALVERIN_WINE_PREFIX}")

@@ -63,15 +63,21 @@ foreach(program IN LISTS talverin_programs)
     endif()
 endforeach()
 
+# Both platforms' packages carry the changelog without its "## [Unreleased]" section
+# (cmake/changelog.cmake).
+include(${PROJECT_SOURCE_DIR}/cmake/changelog.cmake)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
+
 if(WIN32)
     # The README and the changelog as text files with CR LF line ends, which Notepad opens; the
     # note for Windows users and the copyright file beside them; the sample files in examples\.
     set(windows_texts ${PROJECT_BINARY_DIR}/WINDOWS.txt)
     configure_file(${PROJECT_SOURCE_DIR}/docs/WINDOWS.txt ${PROJECT_BINARY_DIR}/WINDOWS.txt
         @ONLY NEWLINE_STYLE CRLF)
-    foreach(document README CHANGELOG)
-        set(source ${PROJECT_SOURCE_DIR}/${document}.md)
-        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/README.md)
+    talverin_released_changelog(${PROJECT_BINARY_DIR}/CHANGELOG.md ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
+    foreach(source ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_BINARY_DIR}/CHANGELOG.md)
+        get_filename_component(document ${source} NAME_WE)
         file(READ ${source} text)
         string(REPLACE "\n" "\r\n" text "${text}")
         file(WRITE ${PROJECT_BINARY_DIR}/${document}.txt.new "${text}")
@@ -90,9 +96,7 @@ if(WIN32)
     return()
 endif()
 
-# Debian's changelog, made from CHANGELOG.md (cmake/changelog.cmake).
-include(${PROJECT_SOURCE_DIR}/cmake/changelog.cmake)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
+# Debian's changelog, made from CHANGELOG.md.
 set(changelog ${PROJECT_BINARY_DIR}/changelog)
 talverin_debian_changelog(${changelog}.new ${PROJECT_SOURCE_DIR}/CHANGELOG.md talverin-tools
     "${TALVERIN_PACKAGE_MAINTAINER}")

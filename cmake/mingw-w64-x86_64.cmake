@@ -21,10 +21,15 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
 # Wine runs the programs and the tests (through cmake/wine-run.sh), in a prefix of its own inside
 # the build tree and without its debug messages. (With those off, a program that misses a DLL ends
-# with status 53 and prints nothing: the static link above is what prevents that.)
+# with status 53 and prints nothing: the static link above is what prevents that.) Its menu builder
+# is off: it would write the prefix's Start-menu entries and file types into the user's home folder
+# (.desktop and .menu files), outside the build tree. Every Wine run of the build has this
+# environment (cmake/cross_testing.cmake, tests/programs/CMakeLists.txt).
 find_program(TALVERIN_WINE wine)
 if(TALVERIN_WINE)
-    set(CMAKE_CROSSCOMPILING_EMULATOR
-        ${CMAKE_COMMAND} -E env WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix WINEDEBUG=-all
+    set(TALVERIN_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
+    set(TALVERIN_WINE_ENVIRONMENT WINEPREFIX=${TALVERIN_WINE_PREFIX} WINEDEBUG=-all
+        WINEDLLOVERRIDES=winemenubuilder.exe=d)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${TALVERIN_WINE_ENVIRONMENT}
         /bin/sh ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh)
 endif()

@@ -11,10 +11,14 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_STRIP_FILES TRUE)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-# cpack runs apart from this configuration: it gets the same SOURCE_DATE_EPOCH through this file.
+# cpack runs apart from this configuration: it gets the same SOURCE_DATE_EPOCH through this file,
+# which also refuses to package a version that has no section in CHANGELOG.md as it stands when
+# cpack runs (every package carries the changelog, the Debian one as its own changelog).
 set(TALVERIN_CPACK_SETTINGS ${PROJECT_BINARY_DIR}/CPackSettings.cmake)
 file(WRITE ${TALVERIN_CPACK_SETTINGS}.new
-    "set(ENV{SOURCE_DATE_EPOCH} ${TALVERIN_SOURCE_DATE_EPOCH})\n")
+    "set(ENV{SOURCE_DATE_EPOCH} ${TALVERIN_SOURCE_DATE_EPOCH})\n"
+    "include(\"${PROJECT_SOURCE_DIR}/cmake/changelog.cmake\")\n"
+    "talverin_require_version_section(\"${PROJECT_SOURCE_DIR}/CHANGELOG.md\" ${PROJECT_VERSION})\n")
 configure_file(${TALVERIN_CPACK_SETTINGS}.new ${TALVERIN_CPACK_SETTINGS} COPYONLY)
 set(CPACK_PROJECT_CONFIG_FILE ${TALVERIN_CPACK_SETTINGS})
 

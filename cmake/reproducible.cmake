@@ -26,10 +26,8 @@ else()
     set(ENV{SOURCE_DATE_EPOCH} ${TALVERIN_SOURCE_DATE_EPOCH})
 endif()
 
-if(NOT MSVC)
-    # Paths written into the programs (assertion messages, debug information) name the source and
-    # build folders as "." and "build", wherever they are.
-    # build and last: GCC tries the last map first, and the build folder may lie within the sources.
-    add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.
-        -ffile-prefix-map=${PROJECT_BINARY_DIR}=build)
-endif()
+# Paths written into the programs (assertion messages, debug information) name the source and
+# build folders as "." and "build", wherever they are.
+# build and last: GCC tries the last map first, and the build folder may lie within the sources.
+add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.
+    -ffile-prefix-map=${PROJECT_BINARY_DIR}=build)

@@ -1,14 +1,8 @@
-# Every target of the project links this interface target for its warning flags.
+# Every target of the project links this interface target for its warning flags (GCC, clang and
+# MinGW-w64's GCC alike).
 add_library(project_warnings INTERFACE)
-if(MSVC)
-    target_compile_options(project_warnings INTERFACE /W4)
-    if(TALVERIN_WARNINGS_AS_ERRORS)
-        target_compile_options(project_warnings INTERFACE /WX)
-    endif()
-else()
-    target_compile_options(project_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
-        -Wsign-conversion)
-    if(TALVERIN_WARNINGS_AS_ERRORS)
-        target_compile_options(project_warnings INTERFACE -Werror)
-    endif()
+target_compile_options(project_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
+    -Wsign-conversion)
+if(TALVERIN_WARNINGS_AS_ERRORS)
+    target_compile_options(project_warnings INTERFACE -Werror)
 endif()

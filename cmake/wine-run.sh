@@ -1,6 +1,6 @@
 #!/bin/sh
 # The cross-compiling emulator of the Windows build: runs a Windows program under Wine, with
-# WINEPREFIX and WINEDEBUG set by the caller (cmake/mingw-w64-x86_64.cmake).
+# WINEPREFIX, WINEDEBUG and WINEDLLOVERRIDES set by the caller (cmake/mingw-w64-x86_64.cmake).
 #
 # Wine's server and its system processes outlive the program that starts them and keep its output
 # pipes open; CTest and Ninja wait for those to close, so every test would last as long as the

@@ -6,15 +6,19 @@
 # README and the sample files, which it holds, and no Windows place; its norite converts the sample.
 # The zip holds the programs, the guides as text files with CR LF line ends that name the Windows
 # places of the README and the examples and no Debian one, the note for Windows users, the
-# changelog, the copyright file and the sample files. The release notes are the changelog's newest
-# section. Needs lintian, man-db, unzip and dpkg; .ci/legs/50-packages.sh installs them.
+# changelog, the copyright file and the sample files; neither carries the changelog's Unreleased
+# section. The release notes are the changelog's newest section. Needs lintian, man-db, unzip and
+# dpkg; .ci/legs/50-packages.sh installs them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-version=$(sed -n '/^project(/,/)/s/^ *VERSION \([0-9.]*\)$/\1/p' CMakeLists.txt)
+# shellcheck source=SCRIPTDIR/release-facts.sh
+source packaging/release-facts.sh
+version=$(release_version)
 folder=$(realpath "${1:-build/release-packages/talverin-tools-$version}")
 deb=$folder/talverin-tools_${version}_amd64.deb
 zip=$folder/talverin-tools-$version-windows-x86_64.zip
 scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT # on failure as on success
 
 echo "-- The release folder and its checksums"
 (cd "$folder" && ls -l && sha256sum -c SHA256SUMS)
@@ -58,10 +62,9 @@ for page in "$scratch"/deb/usr/share/man/man1/*.1.gz; do
     fi
 done
 
-echo "-- The Debian package holds the README, the changelog and the sample files"
-for file in README.md.gz changelog.gz copyright examples/{block1.grc,sample.spa,sample.rdb,solved.res}; do
-    test -f "$scratch/deb/usr/share/doc/talverin-tools/$file" ||
-        { echo "no /usr/share/doc/talverin-tools/$file in $deb" >&2; exit 1; }
+echo "-- The Debian package holds the programs, their manual pages, the README, the changelog and the sample files"
+for file in "${linux_installed_files[@]}"; do
+    test -f "$scratch/deb/usr/$file" || { echo "no /usr/$file in $deb" >&2; exit 1; }
 done
 gzip -dc "$scratch/deb/usr/share/doc/talverin-tools/README.md.gz" | cmp - README.md
 gzip -dc "$scratch/deb/usr/share/doc/talverin-tools/changelog.gz" >"$scratch/changelog"
@@ -78,8 +81,7 @@ printf '\n- translating events (0,13255,0) NUE\n- reading the Grube_Süd.grc fil
 echo "-- The zip holds the programs, the guides as text, the notes, the copyright and the examples"
 unzip -q "$zip" -d "$scratch/zip"
 top=$scratch/zip/talverin-tools-$version-windows-x86_64
-for file in bin/{norite,dacite,gneiss,restart}.exe README.txt WINDOWS.txt CHANGELOG.txt copyright.txt \
-    docs/{norite,dacite,gneiss,restart}.txt examples/{block1.grc,sample.spa,sample.rdb,solved.res}; do
+for file in "${windows_installed_files[@]}"; do
     test -f "$top/$file" || { echo "no $file in $zip" >&2; exit 1; }
 done
 for text in "$top"/*.txt "$top"/docs/*.txt; do
@@ -97,10 +99,15 @@ for guide in "$top"/docs/*.txt; do
         exit 1
     fi
 done
+# Neither package carries the changelog's "## [Unreleased]" section (cmake/changelog.cmake).
+if grep -q '^## \[Unreleased\]' "$top/CHANGELOG.txt" ||
+    grep -q '^talverin-tools (Unreleased)' "$scratch/changelog"; then
+    echo "a package carries the changelog's Unreleased section" >&2
+    exit 1
+fi
 # Every file that the note for Windows users names is in the archive.
 while read -r name; do
     test -f "$top/${name//\\//}" || { echo "WINDOWS.txt names $name, which is not in $zip" >&2; exit 1; }
 done < <(grep -oE '(bin|docs|examples)\\[A-Za-z0-9_.-]+\.(exe|txt|grc|spa|rdb|res)' "$top/WINDOWS.txt" | sort -u)
 
-rm -rf "$scratch"
 echo "the packages of $folder are complete"

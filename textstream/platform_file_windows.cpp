@@ -6,6 +6,8 @@
 // opened through the wide-character API, so a name beyond ASCII opens as it does on Linux.
 #include "textstream/platform_file.h"
 
+#include "textstream/name_pattern.h"
+
 #ifndef NOMINMAX // std::min, not the macro (the C++ library may have asked already)
 #define NOMINMAX
 #endif
@@ -196,58 +198,20 @@ int compareNames(std::wstring_view a, std::wstring_view b) {
                                   static_cast<int>(b.size()), TRUE);
 }
 
-// How many UTF-16 units the character at `at` takes: two for a surrogate pair.
-std::size_t unitsOfCharacterAt(std::wstring_view text, std::size_t at) {
-    const bool pair =
-        at + 1 < text.size() && IS_HIGH_SURROGATE(text[at]) && IS_LOW_SURROGATE(text[at + 1]);
-    return pair ? 2 : 1;
+// The name's UTF-16 units as the portable code takes them (wchar_t is UTF-16 on Windows).
+std::u16string utf16Of(std::wstring_view name) {
+    return std::u16string(name.begin(), name.end());
 }
 
-// Whether `name` matches `pattern` as a POSIX shell matches a file name: * any run of characters,
-// ? any one character, every other character itself, letter case ignored; a name that begins with
-// a dot only when the pattern does (the shells' hidden files, and this package's temporary files).
-bool matchesPattern(std::wstring_view name, std::wstring_view pattern) {
-    if (name.starts_with(L'.') && !pattern.starts_with(L'.')) {
-        return false;
-    }
-    constexpr std::size_t kNoStar = std::wstring_view::npos;
-    std::size_t atName = 0;
-    std::size_t atPattern = 0;
-    std::size_t afterStar = kNoStar; // in the pattern, after the last * met
-    std::size_t starTakes = 0;       // in the name, where the run that * takes ends
-    while (atName < name.size()) {
-        const std::size_t units = unitsOfCharacterAt(name, atName);
-        if (atPattern < pattern.size() && pattern[atPattern] == L'*') {
-            afterStar = ++atPattern;
-            starTakes = atName;
-            continue;
-        }
-        if (atPattern < pattern.size()) {
-            const std::size_t patternUnits = unitsOfCharacterAt(pattern, atPattern);
-            if (pattern[atPattern] == L'?' ||
-                compareNames(name.substr(atName, units), pattern.substr(atPattern, patternUnits)) ==
-                    CSTR_EQUAL) {
-                atName += units;
-                atPattern += patternUnits;
-                continue;
-            }
-        }
-        if (afterStar == kNoStar) {
-            return false;
-        }
-        // The last * takes one character more, and the rest of the pattern tries again after it.
-        starTakes += unitsOfCharacterAt(name, starTakes);
-        atName = starTakes;
-        atPattern = afterStar;
-    }
-    while (atPattern < pattern.size() && pattern[atPattern] == L'*') {
-        ++atPattern;
-    }
-    return atPattern == pattern.size();
+// Two characters of names (each one unit or a surrogate pair) compared as the file system
+// compares names.
+bool sameNameCharacter(std::u16string_view a, std::u16string_view b) {
+    return compareNames(std::wstring(a.begin(), a.end()), std::wstring(b.begin(), b.end())) ==
+           CSTR_EQUAL;
 }
 
 // The files (not folders) of `folder` ("" for the working folder) whose names match `pattern`.
-std::vector<std::wstring> filesMatching(const std::string& folder, std::wstring_view pattern) {
+std::vector<std::wstring> filesMatching(const std::string& folder, std::u16string_view pattern) {
     std::vector<std::wstring> matches;
     WIN32_FIND_DATAW entry;
     // Every entry, matched here: the system's own matching also takes short 8.3 names and old
@@ -259,7 +223,7 @@ std::vector<std::wstring> filesMatching(const std::string& folder, std::wstring_
     }
     do {
         if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
-            matchesPattern(entry.cFileName, pattern)) {
+            matchesNamePattern(utf16Of(entry.cFileName), pattern, sameNameCharacter)) {
             matches.emplace_back(entry.cFileName);
         }
     } while (::FindNextFileW(search, &entry));
@@ -276,7 +240,7 @@ std::vector<std::string> expandWildcards(const std::string& name) {
         return {name};
     }
     const std::string folder = name.substr(0, nameStart);
-    std::vector<std::wstring> matches = filesMatching(folder, pattern);
+    std::vector<std::wstring> matches = filesMatching(folder, utf16Of(pattern));
     if (matches.empty()) {
         return {name};
     }

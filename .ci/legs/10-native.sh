@@ -12,10 +12,7 @@ echo "-- Bundled examples (release preset)"
 cmake --workflow --preset examples --fresh
 
 echo "-- Install right after the examples"
-check_install build/release bin/{norite,dacite,gneiss,restart} \
-    share/man/man1/{norite,dacite,gneiss,restart}.1.gz \
-    share/doc/talverin-tools/{copyright,changelog.gz,README.md.gz} \
-    share/doc/talverin-tools/examples/{block1.grc,sample.spa,sample.rdb,solved.res}
+check_install build/release "${linux_installed_files[@]}"
 
 echo "-- Tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --workflow --preset sanitize --fresh

@@ -8,7 +8,7 @@ ensure_packages cmake ninja-build g++ googletest dpkg-dev g++-mingw-w64-x86-64-p
     zip msitools wixl faketime go-md2man groff-base
 
 windows_build=build/windows
-export WINEPREFIX="$PWD/$windows_build/wine-prefix" WINEDEBUG=-all
+use_wine_prefix "$PWD/$windows_build/wine-prefix"
 
 echo "-- Windows: configure (MinGW-w64 toolchain, Wine prefix in the build tree)"
 cmake --preset windows --fresh
@@ -27,11 +27,10 @@ for program in "$windows_build"/converters/{norite,dacite,gneiss}/*.exe "$window
 done
 
 echo "-- Install right after the Windows workflow"
-check_install "$windows_build" bin/{norite,dacite,gneiss,restart}.exe README.txt WINDOWS.txt \
-    CHANGELOG.txt copyright.txt docs/{norite,dacite,gneiss,restart}.txt \
-    examples/{block1.grc,sample.spa,sample.rdb,solved.res}
+check_install "$windows_build" "${windows_installed_files[@]}"
 
 scratch=$(mktemp -d)
+on_exit rm -rf "$scratch"
 cp examples/block1.grc "$scratch/Grube_Süd.grc"
 
 echo "-- The Linux norite (release preset) converts the sample"
@@ -58,6 +57,3 @@ echo "-- In a console window (a terminal that Wine turns into one), names beyond
 (cd "$scratch/windows" && script -qc "wine cmd /c $scratch/talverin-tools-*-windows-x86_64/bin/norite.exe Grube_Süd console" /dev/null) </dev/null |
     sed 's/\x1b\[[?0-9;]*[a-zA-Z]//g' | tee "$scratch/console.out"
 grep -q 'Grube_Süd\.grc' "$scratch/console.out"
-
-rm -rf "$scratch"
-wineserver -k

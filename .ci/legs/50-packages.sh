@@ -17,6 +17,7 @@ first=$(release_folder)
 
 echo "-- The release folder of a clone, in another folder and later"
 scratch=$(mktemp -d)
+on_exit rm -rf "$scratch"
 git clone -q . "$scratch/talverin-tools"
 (cd "$scratch/talverin-tools" && cmake --workflow --preset release-packages >/dev/null)
 second=$scratch/talverin-tools/build/release-packages/$(basename "$first")
@@ -43,12 +44,9 @@ if ! diff -r "$first" "$second"; then
 fi
 echo "both release folders are the same, byte for byte:"
 (cd "$first" && sha256sum -- *)
-rm -rf "$scratch"
+rm -rf "$scratch" # now: the clone's builds are large
 
 packaging/check-packages.sh "$first"
 
 echo "-- Install the Debian package's build"
-check_install build/release-packages/deb bin/{norite,dacite,gneiss,restart} \
-    share/man/man1/{norite,dacite,gneiss,restart}.1.gz \
-    share/doc/talverin-tools/{copyright,changelog.gz,README.md.gz} \
-    share/doc/talverin-tools/examples/{block1.grc,sample.spa,sample.rdb,solved.res}
+check_install build/release-packages/deb "${linux_installed_files[@]}"

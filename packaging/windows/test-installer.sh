@@ -24,8 +24,10 @@
 # programs is read here as Wine's own uninstaller shows it.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+# shellcheck source=SCRIPTDIR/../release-facts.sh
+source packaging/release-facts.sh
 release_build=$(realpath "${1:-build/release-packages}")
-version=$(sed -n '/^project(/,/)/s/^ *VERSION \([0-9.]*\)$/\1/p' CMakeLists.txt)
+version=$(release_version)
 release=$release_build/talverin-tools-$version
 installer=$release/talverin-tools-$version-windows-x86_64.msi
 linux_norite=$release_build/deb/converters/norite/norite
@@ -35,10 +37,22 @@ for file in "$installer" "$linux_norite"; do
         exit 1
     fi
 done
-installer_scratch=$(mktemp -d)
 export WINEPREFIX="$release_build/installer-prefix" WINEDEBUG=-all
-# No Mono or Gecko: the installer needs neither, and Wine would offer to download them.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No Mono or Gecko: the installer needs neither, and Wine would offer to download them. No menu
+# builder: it would write the Start-menu entries and the prefix's file types as .desktop and .menu
+# files into the home folder.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+installer_scratch=$(mktemp -d)
+xvfb=
+# On failure as on success: no Wine server of the prefix, no virtual display, no scratch folder left.
+clean_up() {
+    wineserver -k 2>/dev/null || true
+    if [[ -n "$xvfb" ]]; then
+        kill "$xvfb" 2>/dev/null || true
+    fi
+    rm -rf "$installer_scratch"
+}
+trap clean_up EXIT
 rm -rf "$WINEPREFIX"
 
 echo "-- A fresh Wine prefix"
@@ -281,7 +295,7 @@ echo "user's PATH after install:    $path_installed"
 expect "PATH after install" "REG_SZ $bin_entry" "${path_installed%;}"
 
 echo "The installed examples, guides and programs:"
-for file in examples/{block1.grc,sample.spa,sample.rdb,solved.res} docs/{norite,dacite,gneiss,restart}.txt; do
+for file in "${windows_installed_files[@]}"; do
     test -f "$install_folder/$file" || { echo "no $file in $install_folder_windows" >&2; exit 1; }
 done
 check_version_resources
@@ -382,8 +396,3 @@ echo "installed with the full user interface; Notepad shows the note for Windows
 wine taskkill /f /im notepad.exe >/dev/null 2>&1
 wineserver -w
 silent_uninstall "$installer"
-wineserver -k
-kill "$xvfb"
-unset DISPLAY
-
-rm -rf "$installer_scratch"
