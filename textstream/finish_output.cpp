@@ -2,6 +2,9 @@
 
 #include "textstream/console.h"
 
+#include <optional>
+#include <string>
+
 namespace talverin {
 namespace {
 
@@ -31,6 +34,21 @@ std::string_view lineOf(OutputEnding ending, const OutputEndingLines& lines) {
     return lines.writeFailed;
 }
 
+// Why the run ended as it did: the system's reason for the call that failed, where it gave one.
+std::optional<SystemError> reasonOf(OutputEnding ending, const TextReader& input,
+                                    const OutputFile& output) {
+    std::optional<SystemError> reason;
+    if (ending == OutputEnding::ReadFailed) {
+        reason = input.readError();
+    } else if (ending == OutputEnding::WriteFailed) {
+        reason = output.failure();
+    }
+    if (reason && reason->code == 0) {
+        return std::nullopt;
+    }
+    return reason;
+}
+
 } // namespace
 
 OutputEnding finishOutput(TextReader& input, OutputFile& output, const OutputEndingLines& lines) {
@@ -43,6 +61,11 @@ OutputEnding finishOutput(TextReader& input, OutputFile& output, const OutputEnd
         output.discard();
     }
     printText(lineOf(ending, lines));
+    if (lines.showReason) {
+        if (const auto reason = reasonOf(ending, input, output)) {
+            printText("- reason: " + describeSystemError(*reason) + "\n");
+        }
+    }
     return ending;
 }
 

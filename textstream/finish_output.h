@@ -23,10 +23,13 @@ struct OutputEndingLines {
     std::string_view readFailed;
     std::string_view writeFailed;
     std::string_view nameTaken; // for an output that replaces its name, this never happens
+    // After the readFailed or writeFailed line, the line "- reason: " and the system's message for
+    // the failed call (the input's read, or the output's first failed call), where it gave one.
+    bool showReason = false;
 };
 
 // Closes `input`, then commits `output` when the input was read without error and discards it
-// otherwise; prints the line of the ending and returns it.
+// otherwise; prints the line of the ending (and its reason, when asked) and returns it.
 OutputEnding finishOutput(TextReader& input, OutputFile& output, const OutputEndingLines& lines);
 
 } // namespace talverin

@@ -56,9 +56,9 @@ std::string temporaryName(const PathParts& output) {
 OutputFile::Opening directly(const std::string& name, std::size_t bufferSize) {
     auto file = openForWriting(name);
     if (!file) {
-        return {CreateOutcome::Failed, std::nullopt};
+        return {CreateOutcome::Failed, std::nullopt, lastSystemError()};
     }
-    return {CreateOutcome::Created, OutputFile::direct(name, std::move(*file), bufferSize)};
+    return {CreateOutcome::Created, OutputFile::direct(name, std::move(*file), bufferSize), {}};
 }
 
 } // namespace
@@ -72,7 +72,7 @@ OutputFile::OutputFile(OutputFile&& other) noexcept
     : target_(std::move(other.target_)), temporary_(std::move(other.temporary_)),
       kind_(other.kind_), placing_(other.placing_), keeper_(std::move(other.keeper_)),
       written_(other.written_), writer_(std::move(other.writer_)),
-      pending_(std::exchange(other.pending_, false)) {}
+      placingFailure_(other.placingFailure_), pending_(std::exchange(other.pending_, false)) {}
 
 OutputFile::~OutputFile() {
     if (pending_) {
@@ -88,24 +88,27 @@ OutputFile::Opening OutputFile::open(const std::string& name, Placing placing,
 
 OutputFile::Opening OutputFile::openNew(const std::string& name, std::size_t bufferSize) {
     if (entryExists(name)) {
-        return {CreateOutcome::AlreadyExists, std::nullopt};
+        return {CreateOutcome::AlreadyExists, std::nullopt, {}};
     }
     if (auto file = beside(name, Placing::NeverReplace, false, bufferSize)) {
-        return {CreateOutcome::Created, std::move(file)};
+        return {CreateOutcome::Created, std::move(file), {}};
     }
     // No temporary file can be made there: created directly, as the file itself.
     CreateResult created = createNewFile(name);
-    if (created.outcome != CreateOutcome::Created) {
-        return {created.outcome, std::nullopt};
+    if (created.outcome == CreateOutcome::Failed) {
+        return {CreateOutcome::Failed, std::nullopt, lastSystemError()};
     }
-    return {CreateOutcome::Created, direct(name, std::move(created.file), bufferSize)};
+    if (created.outcome == CreateOutcome::AlreadyExists) {
+        return {CreateOutcome::AlreadyExists, std::nullopt, {}};
+    }
+    return {CreateOutcome::Created, direct(name, std::move(created.file), bufferSize), {}};
 }
 
 OutputFile::Opening OutputFile::openReplacing(const std::string& name, std::size_t bufferSize) {
     const OutputTarget target = examineOutput(name);
     switch (target.state) {
     case OutputTarget::State::ReadOnlyFile:
-        return {CreateOutcome::Failed, std::nullopt};
+        return {CreateOutcome::Failed, std::nullopt, target.writeRefused};
     case OutputTarget::State::NotAFile:
         return directly(name, bufferSize);
     case OutputTarget::State::Missing:
@@ -114,7 +117,7 @@ OutputFile::Opening OutputFile::openReplacing(const std::string& name, std::size
     }
     const bool exists = target.state == OutputTarget::State::WritableFile;
     if (auto file = beside(target.path, Placing::Replace, exists, bufferSize)) {
-        return {CreateOutcome::Created, std::move(file)};
+        return {CreateOutcome::Created, std::move(file), {}};
     }
     // No temporary file can be made in the folder, but the file itself may be written.
     return directly(name, bufferSize);
@@ -200,6 +203,7 @@ OutputFile::Commit OutputFile::place() {
         case FileHandle::LinkOutcome::NameTaken:
             return Commit::NameTaken;
         case FileHandle::LinkOutcome::Failed:
+            placingFailure_ = lastSystemError();
             return Commit::Failed;
         }
     }
@@ -212,6 +216,9 @@ OutputFile::Commit OutputFile::place() {
         placing_ == Placing::Replace
             ? (replaceFile(temporary_, target_) ? PlaceOutcome::Placed : PlaceOutcome::Failed)
             : placeWithoutReplacing(temporary_, target_);
+    if (outcome == PlaceOutcome::Failed) {
+        placingFailure_ = lastSystemError();
+    }
     if (outcome != PlaceOutcome::Placed) {
         return outcome == PlaceOutcome::NameTaken ? Commit::NameTaken : Commit::Failed;
     }
@@ -235,10 +242,15 @@ bool OutputFile::nameTemporarily() {
         case FileHandle::LinkOutcome::NameTaken:
             continue;
         case FileHandle::LinkOutcome::Failed:
+            placingFailure_ = lastSystemError();
             return false;
         }
     }
     return false;
+}
+
+std::optional<SystemError> OutputFile::failure() const {
+    return writer_.failure() ? writer_.failure() : placingFailure_;
 }
 
 void OutputFile::removeWhatWasWritten() {

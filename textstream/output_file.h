@@ -59,6 +59,11 @@ public:
     // written directly, the incomplete file itself.
     void discard();
 
+    // The system's reason for the first call that failed: a write, the close, or the placing under
+    // the name. Nothing while all succeeded, or when the placing failed for want of a free
+    // temporary name.
+    std::optional<SystemError> failure() const;
+
 private:
     enum class Kind { Direct, Unnamed, Named };
 
@@ -81,12 +86,14 @@ private:
     FileHandle keeper_; // an unnamed file: a second handle, which keeps it reachable for naming
     std::optional<FileIdentity> written_; // an output written directly: the file written
     TextWriter writer_;
+    std::optional<SystemError> placingFailure_;
     bool pending_ = true;
 };
 
 struct OutputFile::Opening {
     CreateOutcome outcome;
     std::optional<OutputFile> file; // when Created
+    SystemError error;              // when Failed: why the system refused the last file tried
 };
 
 } // namespace talverin

@@ -36,6 +36,19 @@ inline std::size_t fileNameStart(std::string_view path) {
 // is given back as typed. On POSIX the shell has already expanded the wildcards: the name itself.
 std::vector<std::string> expandWildcards(const std::string& name);
 
+// Why the system refused a call: errno on POSIX, GetLastError's code on Windows. 0: the system
+// gave no reason (a write that took no byte and reported no error).
+struct SystemError {
+    unsigned long code = 0;
+};
+// The reason of the call that has just failed, taken before anything else can change it.
+// openForReading, openForWriting, createNewFile, the FileHandle's reads, writes, close and linkAs,
+// replaceFile and placeWithoutReplacing leave it, when they fail, as their failed system call did.
+SystemError lastSystemError();
+// The system's message for `error`, without a trailing full stop or line end, in UTF-8: as
+// strerror gives it on POSIX, as FormatMessageW does on Windows.
+std::string describeSystemError(SystemError error);
+
 // What makes two names designate the same file: links and other spellings of one file share it.
 struct FileIdentity {
     std::uint64_t device = 0;
@@ -124,6 +137,7 @@ struct OutputTarget {
     };
     std::string path;
     State state;
+    SystemError writeRefused; // ReadOnlyFile: why the system would not let the user write it
 };
 OutputTarget examineOutput(const std::string& name);
 

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -58,6 +59,15 @@ bool namesADescriptor(const std::string& target) {
     return target.starts_with("/proc/") || target.starts_with("/dev/fd/");
 }
 
+// The result of a write that failed, false. One that took no byte reported no error either: errno
+// is cleared, so that no older reason passes for its own.
+bool writeFailed(ssize_t count) {
+    if (count == 0) {
+        errno = 0;
+    }
+    return false;
+}
+
 constexpr int kLongestLinkChain = 40; // as the system's own limit (ELOOP)
 
 // The signals that end a program at a user's or the system's request, each removing the temporary
@@ -109,6 +119,15 @@ void installInterruptHandlers() {
 
 } // namespace
 
+SystemError lastSystemError() {
+    return {static_cast<unsigned long>(errno)};
+}
+
+std::string describeSystemError(SystemError error) {
+    // The programs stay in the C locale, whose texts end in neither a full stop nor a line end.
+    return std::strerror(static_cast<int>(error.code));
+}
+
 std::ptrdiff_t FileHandle::readSome(char* data, std::size_t size) {
     ssize_t count;
     do {
@@ -124,7 +143,7 @@ bool FileHandle::writeAll(std::string_view data) {
             continue;
         }
         if (count <= 0) {
-            return false;
+            return writeFailed(count);
         }
         data.remove_prefix(static_cast<std::size_t>(count));
     }
@@ -140,7 +159,7 @@ bool FileHandle::writeAll(std::string_view first, std::string_view second) {
             continue;
         }
         if (count <= 0) {
-            return false;
+            return writeFailed(count);
         }
         const auto written = static_cast<std::size_t>(count);
         if (written >= first.size()) {
@@ -254,14 +273,15 @@ OutputTarget examineOutput(const std::string& name) {
         struct stat entry;
         if (::lstat(path.c_str(), &entry) != 0) {
             if (errno == ENOENT) {
-                return {path, OutputTarget::State::Missing};
+                return {path, OutputTarget::State::Missing, {}};
             }
             break;
         }
         if (S_ISREG(entry.st_mode)) {
-            const bool writable = ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
-            return {path, writable ? OutputTarget::State::WritableFile
-                                   : OutputTarget::State::ReadOnlyFile};
+            if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+                return {path, OutputTarget::State::ReadOnlyFile, lastSystemError()};
+            }
+            return {path, OutputTarget::State::WritableFile, {}};
         }
         if (!S_ISLNK(entry.st_mode)) {
             break;
@@ -272,7 +292,7 @@ OutputTarget examineOutput(const std::string& name) {
         }
         path = target->front() == '/' ? *target : folderOf(path) + *target;
     }
-    return {name, OutputTarget::State::NotAFile};
+    return {name, OutputTarget::State::NotAFile, {}};
 }
 
 bool entryExists(const std::string& name) {

@@ -49,15 +49,16 @@ std::wstring fromProcessCodePage(const std::string& text) {
     return wide;
 }
 
-std::string toProcessCodePage(std::wstring_view text) {
+// `text` in the code page `codePage`: CP_ACP, the process code page, or CP_UTF8.
+std::string toCodePage(std::wstring_view text, UINT codePage) {
     if (text.empty()) {
         return {};
     }
     const int size = static_cast<int>(text.size());
     const int length =
-        ::WideCharToMultiByte(CP_ACP, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+        ::WideCharToMultiByte(codePage, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
     std::string narrow(static_cast<std::size_t>(length), '\0');
-    ::WideCharToMultiByte(CP_ACP, 0, text.data(), size, narrow.data(), length, nullptr, nullptr);
+    ::WideCharToMultiByte(codePage, 0, text.data(), size, narrow.data(), length, nullptr, nullptr);
     return narrow;
 }
 
@@ -117,6 +118,8 @@ bool moveFile(const std::string& from, const std::string& to, DWORD flags) {
     return tryWhileHeld([&] { return ::MoveFileExW(source.c_str(), target.c_str(), flags) != 0; });
 }
 
+// GetLastError stays as CreateFileW leaves it: the wide name is freed afterwards, and HeapFree sets
+// it only when it fails.
 HANDLE openHandle(const std::string& name, DWORD access, DWORD disposition, DWORD flags) {
     return ::CreateFileW(wideName(name).c_str(), access, kShareAll, nullptr, disposition,
                          FILE_ATTRIBUTE_NORMAL | flags, nullptr);
@@ -133,6 +136,7 @@ std::optional<FileHandle> adopt(HANDLE handle) {
     const int descriptor = ::_open_osfhandle(reinterpret_cast<std::intptr_t>(handle), _O_BINARY);
     if (descriptor < 0) {
         ::CloseHandle(handle);
+        ::SetLastError(ERROR_TOO_MANY_OPEN_FILES); // the C runtime's table of descriptors is full
         return std::nullopt;
     }
     return FileHandle(descriptor);
@@ -233,6 +237,30 @@ std::vector<std::wstring> filesMatching(const std::string& folder, std::u16strin
 
 } // namespace
 
+SystemError lastSystemError() {
+    return {::GetLastError()};
+}
+
+std::string describeSystemError(SystemError error) {
+    wchar_t* message = nullptr;
+    constexpr DWORD kFromSystem =
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
+    const DWORD length = ::FormatMessageW(kFromSystem, nullptr, error.code, 0,
+                                          reinterpret_cast<wchar_t*>(&message), 0, nullptr);
+    if (length == 0) {
+        return "Unknown error " + std::to_string(error.code);
+    }
+    std::wstring_view text(message, length);
+    // The system's messages are sentences, each with its full stop and a line end.
+    while (!text.empty() &&
+           std::wstring_view(L". \r\n").find(text.back()) != std::wstring_view::npos) {
+        text.remove_suffix(1);
+    }
+    std::string described = toCodePage(text, CP_UTF8);
+    ::LocalFree(message);
+    return described;
+}
+
 std::vector<std::string> expandWildcards(const std::string& name) {
     const std::size_t nameStart = fileNameStart(name);
     const std::wstring pattern = fromProcessCodePage(name.substr(nameStart));
@@ -253,7 +281,7 @@ std::vector<std::string> expandWildcards(const std::string& name) {
     std::vector<std::string> names;
     names.reserve(matches.size());
     for (const std::wstring& match : matches) {
-        names.push_back(folder + toProcessCodePage(match));
+        names.push_back(folder + toCodePage(match, CP_ACP));
     }
     return names;
 }
@@ -272,8 +300,11 @@ bool FileHandle::writeAll(std::string_view data) {
     while (!data.empty()) {
         DWORD count = 0;
         const auto piece = static_cast<DWORD>(std::min(data.size(), kLargestTransfer));
-        if (!::WriteFile(handleOf(descriptor_), data.data(), piece, &count, nullptr) ||
-            count == 0) {
+        if (!::WriteFile(handleOf(descriptor_), data.data(), piece, &count, nullptr)) {
+            return false;
+        }
+        if (count == 0) {
+            ::SetLastError(ERROR_SUCCESS); // no byte taken and no error: no reason to give
             return false;
         }
         data.remove_prefix(count);
@@ -328,6 +359,7 @@ CreateResult createNewFile(const std::string& name) {
     const DWORD error = ::GetLastError();
     const bool exists = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ||
                         ::GetFileAttributesW(wideName(name).c_str()) != INVALID_FILE_ATTRIBUTES;
+    ::SetLastError(error); // the creation's reason, not the look that followed it
     return {exists ? CreateOutcome::AlreadyExists : CreateOutcome::Failed, FileHandle()};
 }
 
@@ -368,18 +400,20 @@ OutputTarget examineOutput(const std::string& name) {
     if (!entry.isOpen()) {
         const DWORD error = ::GetLastError();
         const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-        return {name, missing ? OutputTarget::State::Missing : OutputTarget::State::NotAFile};
+        return {name, missing ? OutputTarget::State::Missing : OutputTarget::State::NotAFile, {}};
     }
     if (!isPlainFile(entry.get())) {
-        return {name, OutputTarget::State::NotAFile};
+        return {name, OutputTarget::State::NotAFile, {}};
     }
     // Whether the user may write it: the read-only attribute or the file's access rules. Another
     // program that holds it open without sharing it may let it go before the output is finished,
     // and replaceFile waits a moment for that.
     ScopedHandle writable(openHandle(name, GENERIC_WRITE, OPEN_EXISTING, 0));
-    const bool held = !writable.isOpen() && ::GetLastError() == ERROR_SHARING_VIOLATION;
-    return {name, writable.isOpen() || held ? OutputTarget::State::WritableFile
-                                            : OutputTarget::State::ReadOnlyFile};
+    const SystemError refusal = writable.isOpen() ? SystemError{} : lastSystemError();
+    if (writable.isOpen() || refusal.code == ERROR_SHARING_VIOLATION) {
+        return {name, OutputTarget::State::WritableFile, {}};
+    }
+    return {name, OutputTarget::State::ReadOnlyFile, refusal};
 }
 
 bool entryExists(const std::string& name) {

@@ -116,7 +116,9 @@ void TextReader::readBlock(std::size_t most) {
     const auto room = std::min(most, capacity_ - static_cast<std::size_t>(dataEnd_ - current_));
     std::ptrdiff_t count = file_.readSome(dataEnd_, room);
     if (count <= 0) {
-        failed_ = count < 0;
+        if (count < 0) {
+            readError_ = lastSystemError();
+        }
         inputEnded_ = true;
         return;
     }

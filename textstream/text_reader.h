@@ -41,7 +41,9 @@ public:
     static constexpr std::size_t kReadAlignment = 4096;
 
     // True once a read has failed; the input then counts as ended.
-    bool failed() const { return failed_; }
+    bool failed() const { return readError_.has_value(); }
+    // The system's reason for the failed read, once one has failed.
+    std::optional<SystemError> readError() const { return readError_; }
 
     // When a Ctrl-Z ended the input: how many bytes of the file follow it, which are read (and
     // counted, nothing more) to the file's end. Nothing when no Ctrl-Z ended it. Only once the
@@ -171,10 +173,10 @@ private:
     char* dataEnd_;            // end of the bytes read so far
     LineFeedFinder lineFeeds_; // over the bytes read, from one refill to the next
     bool segmentEndsLine_ = false;
-    std::size_t lineEndLength_ = 0; // 1 for LF, 2 for CR LF, when segmentEndsLine_
-    bool inputEnded_ = false;       // no further read: end of file, Ctrl-Z or read error
-    std::size_t position_ = 0;      // the bytes read from the file so far
-    bool failed_ = false;
+    std::size_t lineEndLength_ = 0;        // 1 for LF, 2 for CR LF, when segmentEndsLine_
+    bool inputEnded_ = false;              // no further read: end of file, Ctrl-Z or read error
+    std::size_t position_ = 0;             // the bytes read from the file so far
+    std::optional<SystemError> readError_; // once a read has failed
     bool startPassed_ = false; // the input's first bytes have been checked for a byte-order mark
     bool ctrlZLeftToCaller_ = false;
     bool endedAtCtrlZ_ = false;

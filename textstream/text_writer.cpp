@@ -28,7 +28,7 @@ void TextWriter::writeRunDirectly(std::string_view text, bool last) {
     const std::size_t direct =
         last ? text.size() : room + (text.size() - room) / bufferSize * bufferSize;
     if (!failed_) {
-        failed_ = !file_.writeAll(held, text.substr(0, direct));
+        noteWrite(file_.writeAll(held, text.substr(0, direct)));
     }
     next_ = buffer_.get();
     write(text.substr(direct));
@@ -37,15 +37,25 @@ void TextWriter::writeRunDirectly(std::string_view text, bool last) {
 void TextWriter::flush() {
     std::string_view pending(buffer_.get(), static_cast<std::size_t>(next_ - buffer_.get()));
     if (!failed_ && !pending.empty()) {
-        failed_ = !file_.writeAll(pending);
+        noteWrite(file_.writeAll(pending));
     }
     next_ = buffer_.get();
 }
 
+// Called right after a write, so that a failure's reason is the write's own.
+void TextWriter::noteWrite(bool written) {
+    if (!written) {
+        failure_ = lastSystemError();
+        failed_ = true;
+    }
+}
+
 bool TextWriter::close() {
     flush();
-    bool closed = file_.close();
-    return closed && !failed_;
+    if (!file_.close() && !failure_) {
+        failure_ = lastSystemError();
+    }
+    return !failure_;
 }
 
 } // namespace talverin

@@ -1,5 +1,5 @@
 // Writes a text file through a buffer, with the platform's own line end, and remembers whether any
-// write failed, so that the caller can tell a complete file from an incomplete one.
+// write failed, and why, so that the caller can tell a complete file from an incomplete one.
 #pragma once
 
 #include "textstream/platform_file.h"
@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 namespace talverin {
@@ -72,6 +73,10 @@ public:
     // Writes what the buffer holds and closes the file. False when any write or the close failed.
     bool close();
 
+    // The system's reason for the first write that failed, else for a close that failed; nothing
+    // while all succeeded.
+    std::optional<SystemError> failure() const { return failure_; }
+
     FileHandle& file() { return file_; }
 
 private:
@@ -81,12 +86,14 @@ private:
     void writeSlow(std::string_view text);
     void writeRunDirectly(std::string_view text, bool last);
     void flush();
+    void noteWrite(bool written);
 
     FileHandle file_;
     std::unique_ptr<char[]> buffer_;
     char* next_;
     char* end_;
     bool failed_ = false;
+    std::optional<SystemError> failure_;
 };
 
 } // namespace talverin

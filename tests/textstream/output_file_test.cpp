@@ -3,6 +3,7 @@
 #include "textstream/output_file.h"
 
 #include "support/scratch_folder.h"
+#include "support/system_reasons.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,7 @@ TEST(OutputFile, ReplacesTheOldFileOnlyWhenCommitted) {
     output.writer().write("new");
     EXPECT_EQ(readFileBytes(folder / "out.pts"), "old");
     EXPECT_EQ(output.commit(), OutputFile::Commit::Done);
+    EXPECT_FALSE(output.failure().has_value());
     EXPECT_EQ(readFileBytes(folder / "out.pts"), "new");
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"out.pts"});
 }
@@ -115,18 +117,53 @@ TEST(OutputFile, PlacesOutputsOfLongAndNonAsciiNames) {
     EXPECT_EQ(folder.entries().size(), 2u);
 }
 
+// With the system's reason for the file that it tried last: the name itself, written directly.
 TEST(OutputFile, ReportsAnOutputThatCannotBeOpened) {
+    struct Case {
+        std::string name;
+        Placing placing;
+        unsigned long reason;
+    };
+    const Case cases[] = {
+        {"taken.pts", Placing::Replace, test_support::kFolderNotWritable},
+        {"missing/out.pts", Placing::Replace, test_support::kNoSuchFolder},
+        {"missing/new.res", Placing::NeverReplace, test_support::kNoSuchFolder},
+    };
     ScratchFolder folder;
     fs::create_directory(folder / "taken.pts");
-    EXPECT_EQ(OutputFile::open(utf8Text(folder / "taken.pts"), Placing::Replace).outcome,
-              CreateOutcome::Failed);
-    EXPECT_EQ(OutputFile::open(utf8Text(folder / "missing" / "out.pts"), Placing::Replace).outcome,
-              CreateOutcome::Failed);
-    EXPECT_EQ(
-        OutputFile::open(utf8Text(folder / "missing" / "new.res"), Placing::NeverReplace).outcome,
-        CreateOutcome::Failed);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const OutputFile::Opening opening = OutputFile::open(utf8Text(folder / c.name), c.placing);
+        EXPECT_EQ(opening.outcome, CreateOutcome::Failed);
+        EXPECT_FALSE(opening.file.has_value());
+        EXPECT_EQ(opening.error.code, c.reason);
+    }
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"taken.pts"});
 }
+
+// A folder that took the output's name meanwhile cannot be replaced by a file; the temporary file
+// goes.
+TEST(OutputFile, ReportsWhyTheOutputCouldNotTakeItsName) {
+    ScratchFolder folder;
+    OutputFile output = openedFor(utf8Text(folder / "out.pts"), Placing::Replace);
+    output.writer().write("new");
+    fs::create_directory(folder / "out.pts");
+    EXPECT_EQ(output.commit(), OutputFile::Commit::Failed);
+    ASSERT_TRUE(output.failure().has_value());
+    EXPECT_EQ(output.failure()->code, test_support::kFolderNotWritable);
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"out.pts"});
+}
+
+#ifndef _WIN32
+// A device is written directly; one that is full refuses the first write.
+TEST(OutputFile, ReportsWhyTheOutputCouldNotBeWritten) {
+    OutputFile output = openedFor("/dev/full", Placing::Replace);
+    output.writer().write("points");
+    EXPECT_EQ(output.commit(), OutputFile::Commit::Failed);
+    ASSERT_TRUE(output.failure().has_value());
+    EXPECT_EQ(describeSystemError(*output.failure()), "No space left on device");
+}
+#endif
 
 #ifdef _WIN32
 // A virus scanner or an indexer opens a file just written, sharing reading and writing but not

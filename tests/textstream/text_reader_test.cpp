@@ -2,6 +2,7 @@
 
 #include "support/rest_of_line.h"
 #include "support/scratch_folder.h"
+#include "support/system_reasons.h"
 
 #include <gtest/gtest.h>
 
@@ -250,6 +251,7 @@ TEST(TextReader, HandsOutTheBytesAsTheyStandInReadsOfTheSizeAskedFor) {
     EXPECT_FALSE(reader.failed());
 }
 
+// With the system's reason, which an input read to its end has none of.
 TEST(TextReader, ReadErrorEndsTheInputAndIsReported) {
     ScratchFolder folder;
     // A folder opens for reading on POSIX; its first read fails.
@@ -258,6 +260,12 @@ TEST(TextReader, ReadErrorEndsTheInputAndIsReported) {
     TextReader reader(std::move(*file));
     EXPECT_FALSE(reader.beginLine());
     EXPECT_TRUE(reader.failed());
+    ASSERT_TRUE(reader.readError().has_value());
+    EXPECT_EQ(reader.readError()->code, test_support::kFolderNotReadable);
+
+    TextReader whole = openReader(folder, "a\n", 16);
+    EXPECT_EQ(readLinesByRuns(whole), (std::vector<Line>{{"a", true}}));
+    EXPECT_FALSE(whole.readError().has_value());
 }
 
 } // namespace

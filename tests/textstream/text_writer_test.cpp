@@ -1,6 +1,7 @@
 #include "textstream/text_writer.h"
 
 #include "support/scratch_folder.h"
+#include "support/system_reasons.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@ TEST(TextWriter, WritesTextWithTheNativeLineEnd) {
     writer.write("a text longer than the buffer");
     writer.writeLineEnd();
     EXPECT_TRUE(writer.close());
+    EXPECT_FALSE(writer.failure().has_value());
     std::string end(kNativeLineEnd);
     EXPECT_EQ(readFileBytes(name), "abc" + end + "a text longer than the buffer" + end);
 }
@@ -84,7 +86,10 @@ TEST(TextWriter, ReportsAFailedWrite) {
     ASSERT_TRUE(file.has_value());
     TextWriter writer(std::move(*file));
     writer.write("anything");
+    EXPECT_FALSE(writer.failure().has_value());
     EXPECT_FALSE(writer.close());
+    ASSERT_TRUE(writer.failure().has_value());
+    EXPECT_EQ(writer.failure()->code, static_cast<unsigned long>(ENOSPC));
 }
 #endif
 
@@ -94,9 +99,12 @@ TEST(TextWriter, ReportsAWriteToAFileOpenForReading) {
     test_support::writeFileBytes(name, "kept");
     auto file = openForReading(name);
     ASSERT_TRUE(file.has_value());
-    TextWriter writer(std::move(*file));
+    TextWriter writer(std::move(*file), 4);
     writer.write("anything");
+    EXPECT_TRUE(writer.failed());
     EXPECT_FALSE(writer.close());
+    ASSERT_TRUE(writer.failure().has_value());
+    EXPECT_EQ(writer.failure()->code, test_support::kHandleNotForWriting);
     EXPECT_EQ(readFileBytes(name), "kept");
 }
 
