@@ -43,13 +43,16 @@ std::optional<SystemError> reasonOf(OutputEnding ending, const TextReader& input
     } else if (ending == OutputEnding::WriteFailed) {
         reason = output.failure();
     }
-    if (reason && reason->code == 0) {
-        return std::nullopt;
-    }
     return reason;
 }
 
 } // namespace
+
+void printReason(std::optional<SystemError> reason) {
+    if (reason && reason->code != 0) {
+        printText("- reason: " + describeSystemError(*reason) + "\n");
+    }
+}
 
 OutputEnding finishOutput(TextReader& input, OutputFile& output, const OutputEndingLines& lines) {
     const bool readComplete = !input.failed();
@@ -62,9 +65,7 @@ OutputEnding finishOutput(TextReader& input, OutputFile& output, const OutputEnd
     }
     printText(lineOf(ending, lines));
     if (lines.showReason) {
-        if (const auto reason = reasonOf(ending, input, output)) {
-            printText("- reason: " + describeSystemError(*reason) + "\n");
-        }
+        printReason(reasonOf(ending, input, output));
     }
     return ending;
 }

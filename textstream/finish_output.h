@@ -6,6 +6,7 @@
 #include "textstream/output_file.h"
 #include "textstream/text_reader.h"
 
+#include <optional>
 #include <string_view>
 
 namespace talverin {
@@ -27,6 +28,10 @@ struct OutputEndingLines {
     // the failed call (the input's read, or the output's first failed call), where it gave one.
     bool showReason = false;
 };
+
+// Prints "- reason: " and the system's message for `reason`, when the system gave one (a code of 0
+// gives none): the line that follows an error line to say why the call failed.
+void printReason(std::optional<SystemError> reason);
 
 // Closes `input`, then commits `output` when the input was read without error and discards it
 // otherwise; prints the line of the ending (and its reason, when asked) and returns it.

@@ -122,10 +122,16 @@ char* formatPointLine(char* out, const NueLocation& shifted) {
 ConversionOutcome convertEvents(const ConverterProfile& profile, const std::string& inputName,
                                 const std::string& outputName, const NueOffset& offset,
                                 ConversionReport* report) {
+    // With the report, every error line of a failed call of the system is followed by its reason.
+    const bool withReasons = report != nullptr;
     auto inputFile = openForReading(inputName);
     if (!inputFile) {
+        const SystemError why = lastSystemError();
         printLine("Error, can not find the ", inputName, " ", profile.formatWord,
                   " file for reading, aborting\n");
+        if (withReasons) {
+            printReason(why);
+        }
         return ConversionOutcome::InputMissing;
     }
     // The points file replaces what its name held, so it must not be the input under another name.
@@ -137,6 +143,9 @@ ConversionOutcome convertEvents(const ConverterProfile& profile, const std::stri
     if (!opening.file) {
         inputFile->close();
         printLine("Error, can not open the ", outputName, " pts file for writing, aborting\n");
+        if (withReasons) {
+            printReason(opening.error);
+        }
         return ConversionOutcome::OutputUnopened;
     }
     OutputFile& output = *opening.file;
@@ -158,7 +167,8 @@ ConversionOutcome convertEvents(const ConverterProfile& profile, const std::stri
                                              {.done = report ? "- done\n" : "- done\n\n",
                                               .readFailed = readFailed,
                                               .writeFailed = writeFailed,
-                                              .nameTaken = writeFailed});
+                                              .nameTaken = writeFailed,
+                                              .showReason = withReasons});
     switch (ending) {
     case OutputEnding::Done:
         if (report) {

@@ -6,6 +6,8 @@
 #include "support/native_text.h"
 #include "support/program_run.h"
 #include "support/scratch_folder.h"
+#include "support/system_reasons.h"
+#include "textstream/platform_file.h"
 
 #include <gtest/gtest.h>
 
@@ -315,6 +317,47 @@ TEST_P(ReportOption, IsALeadingOptionOnlyOnceAndAnywhereElseAName) {
     EXPECT_EQ(late.output,
               nativeText("\nError, can not find the " + in("events") + " " +
                          converter().formatWord + " file for reading, aborting\n"));
+}
+
+// Every error line of a failed call of the system is followed by the system's reason; refusals by
+// the programs' own rules have none.
+TEST_P(ReportOption, TellsTheSystemsReasonForAFailedCall) {
+    const auto reason = [](unsigned long code) {
+        return "- reason: " + describeSystemError({code}) + "\n";
+    };
+    const std::string format = " " + converter().formatWord + " file";
+    const ProgramRun missing = run({"--report", "missing"});
+    EXPECT_EQ(missing.output,
+              nativeText("\nError, can not find the " + in("missing") + format +
+                         " for reading, aborting\n" + reason(test_support::kNoSuchFile)));
+    EXPECT_EQ(missing.exitStatus, 1);
+
+    fs::create_directory(folder / in("folder"));
+    const ProgramRun unreadable = run({"--report", "folder"});
+    EXPECT_EQ(unreadable.output,
+              nativeText("\n" + progress(in("folder"), "folder.pts") + "Error, can not read the " +
+                         in("folder") + format + ", aborting\n" +
+                         reason(test_support::kFolderNotReadable)));
+    EXPECT_EQ(unreadable.exitStatus, 1);
+
+    write(in("events"), converter().eventLine + "\n");
+    const ProgramRun unopened = run({"--report", "events", "no-such-folder/out"});
+    EXPECT_EQ(unopened.output,
+              nativeText("\nError, can not open the no-such-folder/out.pts pts file for writing, "
+                         "aborting\n" +
+                         reason(test_support::kNoSuchFolder)));
+    EXPECT_EQ(unopened.exitStatus, 1);
+
+    const ProgramRun badOffset = run({"--report", "-t", "1", "x", "2", "events"});
+    EXPECT_EQ(badOffset.output, nativeText("\nSyntax error in -t option, abort\n\n"));
+    EXPECT_EQ(badOffset.exitStatus, 2);
+    if (converter().name == "norite") { // norite reads a name as it is typed when a file has it
+        write("events.pts", converter().eventLine + "\n");
+        const ProgramRun ownInput = run({"--report", "events.pts", "events"});
+        EXPECT_EQ(ownInput.output,
+                  nativeText("\nError, the events.pts pts file is the input file, aborting\n"));
+        EXPECT_EQ(ownInput.exitStatus, 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryConverter, ReportOption, ::testing::ValuesIn(kConverters),

@@ -121,6 +121,22 @@ TEST(OutputFailure, ConverterReportsAFullDeviceAndLeavesIt) {
     }
 }
 
+// With the report, the error line says why: the system's own words.
+TEST(OutputFailure, ReportTellsWhyTheFullDeviceFailed) {
+    for (const Converter* converter : kConverters) {
+        const Converter& c = *converter;
+        SCOPED_TRACE(c.name);
+        Folder folder;
+        folder.write("big" + c.extension, manyEvents(c));
+        folder.link("/dev/full", "full.pts");
+        ProgramRun result = run(c.program, {"--report", "big", "full"}, folder);
+        EXPECT_EQ(result.output, "\n" + progress("big" + c.extension, "full.pts") +
+                                     "Error, can not write the full.pts pts file, aborting\n"
+                                     "- reason: No space left on device\n");
+        EXPECT_EQ(result.exitStatus, 1);
+    }
+}
+
 TEST(OutputFailure, ConverterLeavesNoPointsFileItCouldNotComplete) {
     for (const Converter* converter : {&kDacite, &kGneiss}) { // norite: its own tests
         const Converter& c = *converter;
@@ -276,6 +292,35 @@ TEST(Permissions, ConverterKeepsAReadOnlyPointsFileAndReportsWhatItCannotOpen) {
                             "Error, can not find the " + input + " " + c.formatWord +
                                 " file for reading, aborting\n"},
                        });
+    }
+}
+
+TEST(Permissions, ReportTellsWhyTheConverterCannotOpenAFile) {
+    for (const Converter* converter : kConverters) {
+        const Converter& c = *converter;
+        SCOPED_TRACE(c.name);
+        const std::string input = "events" + c.extension;
+        runPermissionCases(
+            c.program,
+            {
+                {"a folder the user may not write in",
+                 {"--report", "events"},
+                 [c, input](const Folder& folder) {
+                     folder.write(input, c.eventLine + "\n");
+                     handOver(folder / input, kReadOnly);
+                     handOver(folder.path(), kClosedFolder);
+                 },
+                 "Error, can not open the events.pts pts file for writing, aborting\n"
+                 "- reason: Permission denied\n"},
+                {"an input the user may not read",
+                 {"--report", "events"},
+                 [c, input](const Folder& folder) {
+                     folder.write(input, c.eventLine + "\n");
+                     handOver(folder / input, fs::perms::none);
+                 },
+                 "Error, can not find the " + input + " " + c.formatWord +
+                     " file for reading, aborting\n- reason: Permission denied\n"},
+            });
     }
 }
 
