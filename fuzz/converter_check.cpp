@@ -1,6 +1,7 @@
 #include "fuzz/converter_check.h"
 
 #include "converters/common/conversion_driver.h"
+#include "converters/common/line_tally.h"
 #include "fuzz/support/fuzz_support.h"
 #include "textstream/platform_file.h"
 #include "textstream/text_reader.h"
@@ -49,6 +50,31 @@ std::vector<NueLocation> readThroughStream(const ReaderUnderTest& reader, const 
     return locations;
 }
 
+// The reading that the conversion report takes, in batches as the driver takes them.
+std::vector<NueLocation> readTallied(const ReaderUnderTest& reader, const std::string& name,
+                                     std::size_t blockSize, LineTally& tally) {
+    auto file = openForReading(name);
+    FUZZ_CHECK(file.has_value());
+    TextReader input(std::move(*file), blockSize);
+    std::vector<NueLocation> locations;
+    for (std::size_t count = kLocationBatch; count == kLocationBatch;) {
+        NueLocation batch[kLocationBatch];
+        count = reader.tallyLocationBatch(input, std::span(batch), tally);
+        locations.insert(locations.end(), batch, batch + count);
+    }
+    FUZZ_CHECK(!input.failed());
+    return locations;
+}
+
+bool isBlank(std::string_view text) {
+    for (char c : text) {
+        if (!isCSpace(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::string expectedPoints(const std::vector<NueLocation>& locations, const NueOffset& offset) {
     std::string points;
     for (const NueLocation& location : locations) {
@@ -76,7 +102,10 @@ void checkConversion(const ReaderUnderTest& reader, const std::uint8_t* data, st
     const NueOffset offset = kOffsets[settings >> 6];
 
     std::vector<NueLocation> expected;
-    for (const TextLine& line : textModeLines(file)) {
+    const std::vector<TextLine> lines = textModeLines(file);
+    std::uint64_t blankLines = 0;
+    for (const TextLine& line : lines) {
+        blankLines += isBlank(line.text) ? 1u : 0u;
         const std::optional<NueLocation> location = reader.judgeLine(line.text);
         if (reader.readIndependently) {
             if (const auto independent = reader.readIndependently(line.text)) {
@@ -102,6 +131,18 @@ void checkConversion(const ReaderUnderTest& reader, const std::uint8_t* data, st
     for (std::size_t i = 0; i < yielded.size(); ++i) {
         FUZZ_CHECK(sameBits(yielded[i], expected[i]));
     }
+    // The report's reading yields the same, and tells of every line once: the blank ones as such.
+    LineTally tally;
+    const std::vector<NueLocation> tallied =
+        readTallied(reader, files.path("events"), blockSize, tally);
+    FUZZ_CHECK(tallied.size() == expected.size());
+    for (std::size_t i = 0; i < tallied.size(); ++i) {
+        FUZZ_CHECK(sameBits(tallied[i], expected[i]));
+    }
+    FUZZ_CHECK(tally.linesRead() == lines.size());
+    FUZZ_CHECK(tally.linesPassedOver() + tallied.size() == lines.size());
+    FUZZ_CHECK(tally.passedFor(LineVerdict::Blank).count() == blankLines);
+    FUZZ_CHECK(tally.lastLineIsUnended() == (!lines.empty() && !lines.back().ended));
 
     const ConverterProfile profile{.programName = "fuzz",
                                    .inputExtension = ".in",

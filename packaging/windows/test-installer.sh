@@ -113,9 +113,9 @@ installed_shortcuts() {
 # The shortcuts as the installer makes them. The command prompt's line is checked apart: its
 # target is cmd.exe, and what it runs is tried in check_command_prompt.
 expected_shortcuts=$(sort <<EOF_SHORTCUTS
-SendTo/TALVERIN points from MP250 files.lnk|$install_folder_windows\\bin\\norite.exe|--each|$documents_windows
-SendTo/TALVERIN points from SPA files.lnk|$install_folder_windows\\bin\\dacite.exe|--each|$documents_windows
-SendTo/TALVERIN points from RDB files.lnk|$install_folder_windows\\bin\\gneiss.exe|--each|$documents_windows
+SendTo/TALVERIN points from MP250 files.lnk|$install_folder_windows\\bin\\norite.exe|--each --report|$documents_windows
+SendTo/TALVERIN points from SPA files.lnk|$install_folder_windows\\bin\\dacite.exe|--each --report|$documents_windows
+SendTo/TALVERIN points from RDB files.lnk|$install_folder_windows\\bin\\gneiss.exe|--each --report|$documents_windows
 TALVERIN input tools/Examples.lnk|$install_folder_windows\\examples\\||
 TALVERIN input tools/Read me first (Windows).lnk|$install_folder_windows\\WINDOWS.txt||
 TALVERIN input tools/TALVERIN tools command prompt.lnk|cmd.exe|/k "set "PATH=$bin_entry;%PATH%" & ...|$documents_windows
