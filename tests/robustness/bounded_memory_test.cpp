@@ -1,5 +1,6 @@
-// Memory that does not grow with the input: each program converts a small input and a large one of
-// the same make-up, a single line of 16 MiB and of 100 MiB, a file of 64 MiB and of 1 GiB, and its
+// Memory that does not grow with the input: each program (the converters also with --report, on
+// files of millions of lines passed over) converts a small input and a large one of the same
+// make-up, a single line of 16 MiB and of 100 MiB, a file of 64 MiB and of 1 GiB, and its
 // peak resident memory must come out the same within a small allowance. The small inputs are
 // still larger than any of the programs' buffers, so that both runs fill them. The inputs are
 // generated in a temporary folder and removed after each run. Nothing here is timed.
@@ -135,6 +136,16 @@ Expected converterFile(GeneratedFile& file, std::uint64_t size, const std::strin
     return {events, events * (pointLength + 1)};
 }
 
+// For the conversion report: every event line followed by lines that are passed over, a blank one
+// among them, so that a large file has millions of them.
+Expected passedOverFile(GeneratedFile& file, std::uint64_t size, const std::string& eventLine,
+                        const std::string& passedOver, std::size_t pointLength) {
+    const std::string run = eventLine + "\n" + passedOver + "\n\n";
+    const std::uint64_t events = size / run.size();
+    file.add(run, events);
+    return {events, events * (pointLength + 1)};
+}
+
 const std::string kMp250Event = "  17  14:02:33.51    1250.5  2310.25  845   1.2  0.35";
 const std::string kMp250Point = "2310.25 -845 1250.5";
 const std::string kSpaEvent = "word1 word2 0.5 10234.5 5120.75 1893.2 1 2 3 4 5 6 7 8";
@@ -192,6 +203,49 @@ const MemoryCase kCases[] = {
      },
      [](GeneratedFile& file, std::uint64_t size) {
          return converterFile(file, size, kRdbEvent, "title line of ", kFieldPoint.size());
+     }},
+    // With the report, which counts every line and names a few of each reason's.
+    {"norite_report",
+     NORITE_PROGRAM,
+     {"--report", "in", "out"},
+     "in.grc",
+     "out.pts",
+     [](GeneratedFile& file, std::uint64_t length) {
+         file.add(kMp250Event + "\n");
+         file.addRun(' ', length); // a blank line
+         file.add("\n" + kMp250Event + "\n");
+         return Expected{2, 2 * (kMp250Point.size() + 1)};
+     },
+     [](GeneratedFile& file, std::uint64_t size) {
+         return passedOverFile(file, size, kMp250Event, "no colon", kMp250Point.size());
+     }},
+    {"dacite_report",
+     DACITE_PROGRAM,
+     {"--report", "in", "out"},
+     "in.spa",
+     "out.pts",
+     [](GeneratedFile& file, std::uint64_t length) {
+         file.add(kSpaEvent + "\n");
+         file.addRun('w', length);
+         file.add("\n" + kSpaEvent + "\n");
+         return Expected{2, 2 * (kFieldPoint.size() + 1)};
+     },
+     [](GeneratedFile& file, std::uint64_t size) {
+         return passedOverFile(file, size, kSpaEvent, "title", kFieldPoint.size());
+     }},
+    {"gneiss_report",
+     GNEISS_PROGRAM,
+     {"--report", "in", "out"},
+     "in.rdb",
+     "out.pts",
+     [](GeneratedFile& file, std::uint64_t length) {
+         file.add(kRdbEvent + "\n");
+         file.addRun('\t', length); // a blank line
+         file.add("\n" + kRdbEvent + "\n");
+         return Expected{2, 2 * (kFieldPoint.size() + 1)};
+     },
+     [](GeneratedFile& file, std::uint64_t size) {
+         return passedOverFile(file, size, kRdbEvent, "title", kFieldPoint.size());
      }},
     {"restart",
      RESTART_PROGRAM,
