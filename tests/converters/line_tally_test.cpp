@@ -1,6 +1,8 @@
 // What the record readers tell of each line for the conversion report: its verdict, the same
 // through both tiers (a line whole in the block, a line read through the reader) and the same
 // events as the plain reading; and how a list of lines is named.
+#include "converters/common/conversion_driver.h"
+#include "converters/common/conversion_report.h"
 #include "converters/common/line_tally.h"
 #include "converters/readers/mp250_reader.h"
 #include "converters/readers/rdb_reader.h"
@@ -16,6 +18,8 @@
 
 namespace talverin {
 namespace {
+
+using enum LineVerdict;
 
 TEST(LineList, NamesTheFirstFiveLinesAndCountsTheRest) {
     const auto listOf = [](std::vector<std::uint64_t> lines) {
@@ -34,6 +38,43 @@ TEST(LineList, NamesTheFirstFiveLinesAndCountsTheRest) {
     EXPECT_EQ(listOf({30, 31, 32, 33, 34, 35, 2, 40, 1}), "(lines 1, 2, 30, 31, 32 and 4 more)");
 }
 
+// The report's own words, from a tally and the points written: every line but the reasons' comes
+// from the points, the decimals their text writes and the Ctrl-Z; coordinates far from 1 are read
+// back the long way.
+TEST(ConversionReport, TellsTheRangesTheRoundingAndTheCtrlZ) {
+    ConversionReport report;
+    LineTally& lines = report.lines();
+    lines.passed(Blank);
+    lines.passed(Blank);
+    lines.event(0); // line 3
+    for (int i = 0; i < 3; ++i) {
+        lines.passed(Comment);
+    }
+    lines.event(1); // line 7
+    const NueLocation points[] = {{6543210.5f, 1.2345678e30f, 1.2345678e-20f},
+                                  {1250.5f, -845.0f, 3.3e-20f}};
+    report.pointsWritten(points);
+    for (std::size_t i = 0; i < 2; ++i) {
+        PointDecimals decimals;
+        char text[kMaxPointLineLength];
+        WrittenDecimal* next = decimals.data();
+        layPointLine(text, points[i],
+                     [&next](char* at, float value) { return formatNumber(at, value, *next++); });
+        report.pointText(points[i], decimals, lines.lineOfEvent(i));
+    }
+    report.endedByCtrlZ(1);
+    EXPECT_EQ(report.text(kRdbMissingFields),
+              "- 7 lines read: 2 points written, 5 lines passed over\n"
+              "  - 2 blank lines (lines 1, 2)\n"
+              "  - 3 comment lines (lines 4, 5, 6)\n"
+              "- points from north 1250.5 to 6.54321e+06, up -845 to 1.23457e+30, east 1.23457e-20 "
+              "to 3.3e-20\n"
+              "- 3 coordinates rounded to the points file's six significant digits, by up to "
+              "2.2e+24 (line 3)\n"
+              "- a Ctrl-Z ended the input in line 8; 1 byte after it was not read\n");
+    EXPECT_EQ(report.pointsWritten(), 2u);
+}
+
 struct VerdictCase {
     std::string line;
     LineVerdict verdict;
@@ -49,8 +90,6 @@ struct Reader {
 void PrintTo(const Reader& reader, std::ostream* out) {
     *out << reader.name;
 }
-
-using enum LineVerdict;
 
 // An MP250 line whose coordinate field, columns 20 to 41, holds `field`.
 std::string mp250(const std::string& field) {

@@ -1,6 +1,7 @@
 // Proves the points-file number writer exact: every finite single-precision value is written as
 // the standard library's to_chars(double, general, 6) writes it (defined as printf's "%.6g"), and a
-// large seeded sample is checked against the C library's printf("%g") itself.
+// large seeded sample is checked against the C library's printf("%g") itself; the decimal that the
+// writer gives for the conversion report is, for every value, the one its text writes.
 #include "numbers/number_format.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +93,67 @@ TEST(NumberFormatExhaustive, EveryFiniteFloatAsToChars) {
                 std::memcmp(written, expected, length) != 0) {
                 log.add(static_cast<std::uint32_t>(bits), {written, length},
                         {expected, static_cast<std::size_t>(expectedEnd - expected)});
+            }
+        }
+    });
+    log.expectNone();
+}
+
+// The decimal of a text that formatNumber wrote, its digits without trailing zeros, read here on
+// its own.
+WrittenDecimal shortestDecimalOf(const char* text, const char* end) {
+    WrittenDecimal decimal{0, 0, *text == '-'};
+    int places = 0;
+    bool afterPoint = false;
+    const char* at = text + (decimal.negative ? 1 : 0);
+    for (; at != end && *at != 'e'; ++at) {
+        if (*at == '.') {
+            afterPoint = true;
+        } else {
+            decimal.digits = decimal.digits * 10 + static_cast<std::uint32_t>(*at - '0');
+            places += afterPoint ? 1 : 0;
+        }
+    }
+    int exponent = 0;
+    if (at != end) {
+        std::from_chars(at + 1 + (at[1] == '+' ? 1 : 0), end, exponent);
+    }
+    decimal.exponent = exponent - places;
+    while (decimal.digits != 0 && decimal.digits % 10 == 0) {
+        decimal.digits /= 10;
+        ++decimal.exponent;
+    }
+    return decimal;
+}
+
+// formatNumber with the decimal: the same text for every finite float, and the decimal its text's.
+TEST(NumberFormatExhaustive, EveryFiniteFloatsDecimalIsItsText) {
+    MismatchLog log;
+    runInParallel(std::uint64_t{1} << 32, [&log](std::uint64_t begin, std::uint64_t end) {
+        char plain[kMaxFormattedLength];
+        char told[kMaxFormattedLength];
+        for (std::uint64_t bits = begin; bits < end; ++bits) {
+            const float value = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
+            if (!std::isfinite(value)) {
+                continue;
+            }
+            WrittenDecimal decimal;
+            char* toldEnd = formatNumber(told, value, decimal);
+            char* plainEnd = formatNumber(plain, value);
+            const auto length = static_cast<std::size_t>(toldEnd - told);
+            WrittenDecimal shortest = decimal;
+            while (shortest.digits != 0 && shortest.digits % 10 == 0) {
+                shortest.digits /= 10;
+                ++shortest.exponent;
+            }
+            const WrittenDecimal fromText = shortestDecimalOf(told, toldEnd);
+            const bool sameDecimal = shortest.digits == fromText.digits &&
+                                     shortest.negative == fromText.negative &&
+                                     (shortest.digits == 0 || shortest.exponent == fromText.exponent);
+            if (length != static_cast<std::size_t>(plainEnd - plain) ||
+                std::memcmp(told, plain, length) != 0 || !sameDecimal) {
+                log.add(static_cast<std::uint32_t>(bits), {told, length},
+                        std::to_string(decimal.digits) + "e" + std::to_string(decimal.exponent));
             }
         }
     });

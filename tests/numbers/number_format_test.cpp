@@ -14,13 +14,53 @@
 namespace talverin {
 namespace {
 
-// The C library's "%g" is the reference for writing.
+// The decimal of a text as "%g" writes it, read here on its own: the digits without trailing zeros.
+WrittenDecimal decimalOf(const std::string& text) {
+    WrittenDecimal decimal{0, 0, text.starts_with('-')};
+    std::size_t at = decimal.negative ? 1 : 0;
+    int places = 0;
+    bool afterPoint = false;
+    for (; at < text.size() && text[at] != 'e'; ++at) {
+        if (text[at] == '.') {
+            afterPoint = true;
+        } else {
+            decimal.digits = decimal.digits * 10 + static_cast<std::uint32_t>(text[at] - '0');
+            places += afterPoint ? 1 : 0;
+        }
+    }
+    decimal.exponent = (at < text.size() ? std::stoi(text.substr(at + 1)) : 0) - places;
+    return decimal;
+}
+
+// The same decimal with its trailing zeros taken into the exponent.
+WrittenDecimal shortest(WrittenDecimal decimal) {
+    while (decimal.digits != 0 && decimal.digits % 10 == 0) {
+        decimal.digits /= 10;
+        ++decimal.exponent;
+    }
+    if (decimal.digits == 0) {
+        decimal.exponent = 0;
+    }
+    return decimal;
+}
+
+// The C library's "%g" is the reference for writing; the decimal that formatNumber gives is the
+// one its text writes.
 void expectSameAsPrintf(float value) {
     char expected[64];
     std::snprintf(expected, sizeof expected, "%g", static_cast<double>(value));
     char written[kMaxFormattedLength];
     char* end = formatNumber(written, value);
     EXPECT_EQ(std::string(written, end), expected) << std::hexfloat << value;
+
+    WrittenDecimal decimal;
+    char told[kMaxFormattedLength];
+    EXPECT_EQ(std::string(told, formatNumber(told, value, decimal)), expected);
+    const WrittenDecimal fromText = shortest(decimalOf(expected));
+    const WrittenDecimal given = shortest(decimal);
+    EXPECT_EQ(given.digits, fromText.digits) << expected;
+    EXPECT_EQ(given.exponent, fromText.exponent) << expected;
+    EXPECT_EQ(given.negative, fromText.negative) << expected;
 }
 
 TEST(NumberFormat, WritesAsPrintfG) {
