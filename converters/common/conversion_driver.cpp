@@ -52,16 +52,15 @@ bool fitsSinglePrecision(const NueLocation& point) {
 
 // copyLocations for the conversion report: the reader tells the report what became of every line,
 // and each point written is noted, with the decimals written for it and its line.
-void copyReportedLocations(const ConverterProfile& profile, TextReader& input,
-                           TextWriter& output, const NueOffset& offset,
-                           ConversionReport& report) {
+void copyReportedLocations(const ConverterProfile& profile, TextReader& input, TextWriter& output,
+                           const NueOffset& offset, ConversionReport& report) {
     NueLocation batch[kLocationBatch];
     LineTally& lines = report.lines();
     const bool checkSums = mayCarryBeyondSinglePrecision(offset);
     for (std::size_t count = kLocationBatch; count == kLocationBatch && !output.failed();) {
         count = profile.tallyLocationBatch(input, std::span(batch), lines);
-        const std::size_t kept = checkSums ? keepThoseThatFitShifted({batch, count}, offset, lines)
-                                           : count;
+        const std::size_t kept =
+            checkSums ? keepThoseThatFitShifted({batch, count}, offset, lines) : count;
         for (std::size_t i = 0; i < kept; ++i) {
             batch[i] = shiftLocation(batch[i], offset);
         }
@@ -116,7 +115,8 @@ std::size_t keepThoseThatFitShifted(std::span<NueLocation> batch, const NueOffse
 }
 
 char* formatPointLine(char* out, const NueLocation& shifted) {
-    return layPointLine(out, shifted, [](char* at, float value) { return formatNumber(at, value); });
+    return layPointLine(out, shifted,
+                        [](char* at, float value) { return formatNumber(at, value); });
 }
 
 ConversionOutcome convertEvents(const ConverterProfile& profile, const std::string& inputName,

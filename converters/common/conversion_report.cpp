@@ -24,7 +24,8 @@ std::string wholeText(std::uint64_t count) {
 // As "%.2g" writes it.
 std::string twoDigitText(double value) {
     char text[32];
-    return {text, std::to_chars(text, text + sizeof text, value, std::chars_format::general, 2).ptr};
+    return {text,
+            std::to_chars(text, text + sizeof text, value, std::chars_format::general, 2).ptr};
 }
 
 // The text of (-1 if negative) * digits * 10^exponent, for the exact conversions.
@@ -150,8 +151,8 @@ void ConversionReport::noteRounded(const NueLocation& point, const PointDecimals
 
 std::string ConversionReport::text(std::string_view missingFields) const {
     const std::uint64_t passedOver = lines_.linesPassedOver();
-    std::string text = "- " + counted(lines_.linesRead(), "line", "lines") + " read: " +
-                       counted(points_, "point", "points") + " written, " +
+    std::string text = "- " + counted(lines_.linesRead(), "line", "lines") +
+                       " read: " + counted(points_, "point", "points") + " written, " +
                        counted(passedOver, "line", "lines") + " passed over\n";
     for (std::size_t index = 1; index < kLineVerdicts; ++index) {
         const auto why = static_cast<LineVerdict>(index);
@@ -160,8 +161,8 @@ std::string ConversionReport::text(std::string_view missingFields) const {
         }
     }
     if (points_ > 0) {
-        text += "- points from " + rangeText("north", north_) + ", " + rangeText("up", up_) +
-                ", " + rangeText("east", east_) + "\n";
+        text += "- points from " + rangeText("north", north_) + ", " + rangeText("up", up_) + ", " +
+                rangeText("east", east_) + "\n";
     }
     if (roundedCoordinates_ > 0) {
         text += "- " + counted(roundedCoordinates_, "coordinate", "coordinates") +

@@ -100,6 +100,4 @@ private:
 // "1 point" or "3 points": `count` and the noun, in the plural unless the count is one.
 std::string counted(std::uint64_t count, std::string_view singular, std::string_view plural);
 
-
-
 } // namespace talverin

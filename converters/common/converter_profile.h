@@ -31,12 +31,12 @@ struct NueLocation {
 // stand in the order in which the readers judge: a line counts under the first that applies.
 enum class LineVerdict : std::uint8_t {
     Event,
-    Blank,              // nothing but white space
-    Comment,            // MP250: "*" in column 1
-    NoEventMark,        // MP250: no ":" in columns 1 to 20
-    NoEventFields,      // the format's fields are missing or not of their kind
-    BeyondSingle,       // a coordinate too large for single precision, as read or once shifted
-    AtCoordinateLimit,  // MP250: a coordinate of 99900 or more
+    Blank,             // nothing but white space
+    Comment,           // MP250: "*" in column 1
+    NoEventMark,       // MP250: no ":" in columns 1 to 20
+    NoEventFields,     // the format's fields are missing or not of their kind
+    BeyondSingle,      // a coordinate too large for single precision, as read or once shifted
+    AtCoordinateLimit, // MP250: a coordinate of 99900 or more
 };
 inline constexpr std::size_t kLineVerdicts = 7;
 

@@ -86,11 +86,12 @@ LineVerdict whyNoEventLine(std::string_view columns, RestIsBlank restIsBlank) {
 // the field, a comment line or one without a ':' in columns 1-20 is passed over, as is one whose
 // field does not begin with three coordinates. Without kTellsWhy, a line passed over for any
 // reason but its field's is told as one without the ':'. GCC 12 has it inlined into the reading
-// loop, clang 14 called, with the field's scan inlined into it: the other way, GCC norite +2.5%
-// typical, +25% passed-over; clang +1.9% typical, +2.0% varied.
+// loop, clang 14 called, with the field's scan inlined into it (bench/README.md gives the
+// figures).
 template <bool kTellsWhy, class RestIsBlank>
-TALVERIN_INLINE_IN_GCC_CALL_IN_CLANG JudgedLine judgeColumns(std::string_view columns, const char* readableEnd,
-                               RestIsBlank restIsBlank) {
+TALVERIN_INLINE_IN_GCC_CALL_IN_CLANG JudgedLine judgeColumns(std::string_view columns,
+                                                             const char* readableEnd,
+                                                             RestIsBlank restIsBlank) {
     if (columns.size() < kFieldFirstColumn || columns.front() == '*' || !hasColon(columns.data())) {
         if constexpr (kTellsWhy) {
             return JudgedLine::passed(whyNoEventLine(columns, restIsBlank));

@@ -67,8 +67,8 @@ TALVERIN_INLINE LineVerdict skipLeadingWords(Fields& line, int count) {
 
 // Takes one line's verdict into `batch` from `count` on, and tells the tally.
 template <class Tally>
-inline void takeVerdict(const JudgedLine& judged, std::span<NueLocation> batch,
-                                 std::size_t& count, Tally& tally) {
+inline void takeVerdict(const JudgedLine& judged, std::span<NueLocation> batch, std::size_t& count,
+                        Tally& tally) {
     if (judged.verdict == LineVerdict::Event) {
         tally.event(count);
         batch[count++] = judged.location;
@@ -126,7 +126,8 @@ std::size_t readAcceptedLines(TextReader& input, std::span<NueLocation> batch, S
         // A line longer than the block, or the last line and without a line end: read through
         // the reader.
         const JudgedLine judged = scanLine(input);
-        const bool ended = input.endLine(); // whatever follows the last needed field is not looked at
+        // Whatever follows the last needed field is not looked at.
+        const bool ended = input.endLine();
         if (input.failed()) {
             return count; // a line cut short by a read error is not used
         }

@@ -147,9 +147,9 @@ TEST(NumberFormatExhaustive, EveryFiniteFloatsDecimalIsItsText) {
                 ++shortest.exponent;
             }
             const WrittenDecimal fromText = shortestDecimalOf(told, toldEnd);
-            const bool sameDecimal = shortest.digits == fromText.digits &&
-                                     shortest.negative == fromText.negative &&
-                                     (shortest.digits == 0 || shortest.exponent == fromText.exponent);
+            const bool sameDecimal =
+                shortest.digits == fromText.digits && shortest.negative == fromText.negative &&
+                (shortest.digits == 0 || shortest.exponent == fromText.exponent);
             if (length != static_cast<std::size_t>(plainEnd - plain) ||
                 std::memcmp(told, plain, length) != 0 || !sameDecimal) {
                 log.add(static_cast<std::uint32_t>(bits), {told, length},

@@ -44,7 +44,7 @@ struct ConverterUnderTest {
     std::string extension;
     std::string formatWord;
     std::string eventLine;
-    std::string pointsRange; // the report's line for the event line alone
+    std::string pointsRange;     // the report's line for the event line alone
     std::vector<Reason> reasons; // in the order the report gives them
     Reason wordLine;             // how the format judges a line of one long word
     // An event line with these coordinates.
@@ -144,8 +144,8 @@ protected:
         const std::string done = nativeText("- done\n");
         const auto end = plain.output.find(done);
         EXPECT_NE(end, std::string::npos) << plain.output;
-        EXPECT_EQ(reported.output, plain.output.substr(0, end + done.size()) +
-                                       nativeText(report + "\n"));
+        EXPECT_EQ(reported.output,
+                  plain.output.substr(0, end + done.size()) + nativeText(report + "\n"));
         EXPECT_EQ(read("events.pts"), points);
         return points;
     }
@@ -188,16 +188,15 @@ TEST_P(ReportOption, NamesFiveLinesAndCountsTheRest) {
 TEST_P(ReportOption, CountsAnEmptyFileAndOneLineInTheSingular) {
     expectReport("", "- 0 lines read: 0 points written, 0 lines passed over\n");
     expectReport(converter().eventLine + "\n",
-                 "- 1 line read: 1 point written, 0 lines passed over\n" +
-                     converter().pointsRange);
+                 "- 1 line read: 1 point written, 0 lines passed over\n" + converter().pointsRange);
 }
 
 // Lines longer than the reader's block are each one line, judged whole: white space alone, one
 // word, and an event line with a long tail, which last has no line end.
 TEST_P(ReportOption, JudgesLongLinesWholeAndTheLastLineWithoutItsLineEnd) {
     const std::size_t kLong = 200000;
-    const std::string tail = converter().name == "norite" ? std::string(kLong, 'x')
-                                                          : " " + std::string(kLong, 'y');
+    const std::string tail =
+        converter().name == "norite" ? std::string(kLong, 'x') : " " + std::string(kLong, 'y');
     const std::string points =
         expectReport(std::string(kLong, ' ') + "\n" + std::string(kLong, 'w') + "\n" +
                          converter().eventLine + tail + "\n" + converter().eventLine + tail,
@@ -210,20 +209,19 @@ TEST_P(ReportOption, JudgesLongLinesWholeAndTheLastLineWithoutItsLineEnd) {
 
 TEST_P(ReportOption, TellsWhereACtrlZEndedTheInputAndWhatItLeft) {
     const std::string event = converter().eventLine + "\n";
-    expectReport(event + "abc\x1a" + event, "- 2 lines read: 1 point written, 1 line passed over\n"
-                                            "  - 1 " +
-                                                converter().wordLine.singular + " (line 2)\n" +
-                                                converter().pointsRange +
-                                                "- a Ctrl-Z ended the input in line 2; " +
-                                                std::to_string(event.size()) +
-                                                " bytes after it were not read\n");
+    expectReport(event + "abc\x1a" + event,
+                 "- 2 lines read: 1 point written, 1 line passed over\n"
+                 "  - 1 " +
+                     converter().wordLine.singular + " (line 2)\n" + converter().pointsRange +
+                     "- a Ctrl-Z ended the input in line 2; " + std::to_string(event.size()) +
+                     " bytes after it were not read\n");
     expectReport(event + "\x1a\n", "- 1 line read: 1 point written, 0 lines passed over\n" +
                                        converter().pointsRange +
                                        "- a Ctrl-Z ended the input in line 2; 1 byte after it "
                                        "was not read\n");
     // The mark that DOS programs put at a file's end leaves nothing unread.
-    expectReport(event + "\x1a", "- 1 line read: 1 point written, 0 lines passed over\n" +
-                                     converter().pointsRange);
+    expectReport(event + "\x1a",
+                 "- 1 line read: 1 point written, 0 lines passed over\n" + converter().pointsRange);
 }
 
 // A UTM northing: 6540000 + 3210.55 is 6543210.5 in single precision, which the points file writes
@@ -254,17 +252,18 @@ TEST_P(ReportOption, TellsTheEventsThatTheOffsetCarriesBeyondSinglePrecision) {
 // The bundled examples, whose points have negative values too.
 TEST_P(ReportOption, ReportsTheBundledExample) {
     const std::string example = converter().name == "norite" ? "block1.grc" : in("sample");
-    const std::string report = converter().name == "norite" ? R"(- 9 lines read: 5 points written, 4 lines passed over
+    const std::string report =
+        converter().name == "norite"   ? R"(- 9 lines read: 5 points written, 4 lines passed over
   - 2 comment lines (lines 1, 2)
   - 1 line without ":" in columns 1 to 20 (line 6)
   - 1 line with a value of 99900 or more (line 7)
 - points from north 12.5 to 2310.25, up -1022.5 to 25, east -310.4 to 98765.4
 )"
-                               : converter().name == "dacite" ? R"(- 8 lines read: 5 points written, 3 lines passed over
+        : converter().name == "dacite" ? R"(- 8 lines read: 5 points written, 3 lines passed over
   - 3 lines without two words and twelve numbers (lines 1, 2, 6)
 - points from north -12.5 to 2310.25, up -1022.5 to 25, east -310.4 to 98765.4
 )"
-                                                              : R"(- 7 lines read: 5 points written, 2 lines passed over
+                                       : R"(- 7 lines read: 5 points written, 2 lines passed over
   - 2 lines without the ten fields of an RDB line (lines 1, 5)
 - points from north -12.5 to 2310.25, up -1022.5 to 25, east -310.4 to 98765.4
 )";
@@ -289,8 +288,7 @@ TEST_P(ReportOption, EndsABatchWithItsTotalInEitherOrder) {
         "- 7 files: 0 converted (0 points written), 7 failed: m1, m2, m3, m4, m5 and 2 more\n\n")))
         << many.output;
     const ProgramRun one = run({"--each", "--report", "b"});
-    EXPECT_TRUE(
-        one.output.ends_with(nativeText("- 1 file: 1 converted (1 point written)\n\n")))
+    EXPECT_TRUE(one.output.ends_with(nativeText("- 1 file: 1 converted (1 point written)\n\n")))
         << one.output;
     // A bad -t ends the batch before any file, with no total.
     const ProgramRun badOffset = run({"--each", "--report", "-t", "x", "0", "0", "a"});
@@ -314,9 +312,8 @@ TEST_P(ReportOption, IsALeadingOptionOnlyOnceAndAnywhereElseAName) {
                                        "over\n" +
                                        converter().pointsRange + "\n"));
     const ProgramRun late = run({"events", "--report"});
-    EXPECT_EQ(late.output,
-              nativeText("\nError, can not find the " + in("events") + " " +
-                         converter().formatWord + " file for reading, aborting\n"));
+    EXPECT_EQ(late.output, nativeText("\nError, can not find the " + in("events") + " " +
+                                      converter().formatWord + " file for reading, aborting\n"));
 }
 
 // Every error line of a failed call of the system is followed by the system's reason; refusals by

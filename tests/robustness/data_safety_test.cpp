@@ -301,26 +301,25 @@ TEST(Permissions, ReportTellsWhyTheConverterCannotOpenAFile) {
         SCOPED_TRACE(c.name);
         const std::string input = "events" + c.extension;
         runPermissionCases(
-            c.program,
-            {
-                {"a folder the user may not write in",
-                 {"--report", "events"},
-                 [c, input](const Folder& folder) {
-                     folder.write(input, c.eventLine + "\n");
-                     handOver(folder / input, kReadOnly);
-                     handOver(folder.path(), kClosedFolder);
-                 },
-                 "Error, can not open the events.pts pts file for writing, aborting\n"
-                 "- reason: Permission denied\n"},
-                {"an input the user may not read",
-                 {"--report", "events"},
-                 [c, input](const Folder& folder) {
-                     folder.write(input, c.eventLine + "\n");
-                     handOver(folder / input, fs::perms::none);
-                 },
-                 "Error, can not find the " + input + " " + c.formatWord +
-                     " file for reading, aborting\n- reason: Permission denied\n"},
-            });
+            c.program, {
+                           {"a folder the user may not write in",
+                            {"--report", "events"},
+                            [c, input](const Folder& folder) {
+                                folder.write(input, c.eventLine + "\n");
+                                handOver(folder / input, kReadOnly);
+                                handOver(folder.path(), kClosedFolder);
+                            },
+                            "Error, can not open the events.pts pts file for writing, aborting\n"
+                            "- reason: Permission denied\n"},
+                           {"an input the user may not read",
+                            {"--report", "events"},
+                            [c, input](const Folder& folder) {
+                                folder.write(input, c.eventLine + "\n");
+                                handOver(folder / input, fs::perms::none);
+                            },
+                            "Error, can not find the " + input + " " + c.formatWord +
+                                " file for reading, aborting\n- reason: Permission denied\n"},
+                       });
     }
 }
 
