@@ -151,6 +151,7 @@ std::optional<std::uint64_t> TextReader::bytesAfterCtrlZ() {
     if (!pastCtrlZCounted_) {
         current_ = segmentEnd_ = dataEnd_ = blockStart_;
         segmentEndsLine_ = false;
+        lineFeeds_.forget();
         for (std::ptrdiff_t count = 0; (count = file_.readSome(blockStart_, capacity_)) > 0;) {
             readPastCtrlZ_ += static_cast<std::uint64_t>(count);
         }

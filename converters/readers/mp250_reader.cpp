@@ -30,8 +30,8 @@ static_assert(MaskedField::kWidth >= kMp250JudgedColumns - kFieldFirstColumn + 1
               "the whole field lies in one window");
 
 // Reads the three coordinates of the field, east, north and depth: each must be a number that fits
-// single precision, and below the limit. Without kTellsWhy a field that does not begin with them
-// is told as one without them.
+// single precision, and below the limit. Without kTellsWhy a coordinate too large for single
+// precision is told as a missing one.
 template <bool kTellsWhy>
 TALVERIN_INLINE JudgedLine scanMp250Field(std::string_view field, const char* readableEnd) {
     MaskedField fields(StringSource(field, readableEnd));

@@ -45,7 +45,6 @@ public:
         return beyondSingle_ ? JudgedLine::passed(LineVerdict::BeyondSingle)
                              : JudgedLine{location, LineVerdict::Event};
     }
-    bool beyondSingle() const { return beyondSingle_; }
 
 private:
     bool beyondSingle_ = false;
