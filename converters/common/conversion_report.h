@@ -35,7 +35,7 @@ float readBackSlowly(const WrittenDecimal& decimal);
 // one step where its power of ten is exact in single precision (its six digits always are), as
 // for nearly every coordinate, else by readBackSlowly.
 inline bool readsBackAs(float value, const WrittenDecimal& decimal) {
-    static_assert(kDigitsWritten <= 8, "the written digits are exact in single precision");
+    static_assert(kDigitsWritten <= 7, "the written digits are exact in single precision");
     if (kSingleScales.holds(decimal.exponent)) {
         return roundInOneStep(decimal.digits, decimal.exponent, decimal.negative) == value;
     }
