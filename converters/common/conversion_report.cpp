@@ -40,32 +40,22 @@ struct ReasonName {
     std::string_view rest; // after the noun
 };
 
-ReasonName reasonName(LineVerdict why, std::string_view missingFields) {
-    switch (why) {
-    case LineVerdict::Blank:
-        return {"blank line", "blank lines", ""};
-    case LineVerdict::Comment:
-        return {"comment line", "comment lines", ""};
-    case LineVerdict::NoEventMark:
-        return {"line", "lines", " without \":\" in columns 1 to 20"};
-    case LineVerdict::NoEventFields:
-        return {"line", "lines", missingFields};
-    case LineVerdict::BeyondSingle:
-        return {"line", "lines", " with a coordinate beyond single precision"};
-    case LineVerdict::AtCoordinateLimit:
-        return {"line", "lines", " with a value of 99900 or more"};
-    case LineVerdict::Event:
-        break;
-    }
-    return {"event line", "event lines", ""};
-}
+// By LineVerdict; the Event entry is never named, and a line without the format's fields lacks
+// what the profile says.
+constexpr ReasonName kReasonNames[kLineVerdicts] = {
+    {"", "", ""},
+    {"blank line", "blank lines", ""},
+    {"comment line", "comment lines", ""},
+    {"line", "lines", " without \":\" in columns 1 to 20"},
+    {"line", "lines", ""},
+    {"line", "lines", " with a coordinate beyond single precision"},
+    {"line", "lines", " with a value of 99900 or more"},
+};
 
 std::string reasonLine(LineVerdict why, const LineList& lines, std::string_view missingFields) {
-    const ReasonName name = reasonName(why, missingFields);
-    std::string rest(name.rest);
-    if (why == LineVerdict::NoEventFields) {
-        rest = " " + rest;
-    }
+    const ReasonName& name = kReasonNames[static_cast<std::size_t>(why)];
+    const std::string rest = why == LineVerdict::NoEventFields ? " " + std::string(missingFields)
+                                                               : std::string(name.rest);
     return "  - " + counted(lines.count(), name.singular, name.plural) + rest + " " +
            lines.describe() + "\n";
 }
