@@ -54,10 +54,14 @@ constexpr ReasonName kReasonNames[kLineVerdicts] = {
 
 std::string reasonLine(LineVerdict why, const LineList& lines, std::string_view missingFields) {
     const ReasonName& name = kReasonNames[static_cast<std::size_t>(why)];
-    const std::string rest = why == LineVerdict::NoEventFields ? " " + std::string(missingFields)
-                                                               : std::string(name.rest);
-    return "  - " + counted(lines.count(), name.singular, name.plural) + rest + " " +
-           lines.describe() + "\n";
+    std::string text = "  - " + counted(lines.count(), name.singular, name.plural);
+    if (why == LineVerdict::NoEventFields) {
+        text += ' ';
+        text += missingFields;
+    } else {
+        text += name.rest;
+    }
+    return text + " " + lines.describe() + "\n";
 }
 
 std::string rangeText(std::string_view name, const CoordinateRange& range) {
