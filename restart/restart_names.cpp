@@ -1,13 +1,16 @@
 #include "restart/restart_names.h"
 
+#include "textstream/platform_file.h"
+
 namespace talverin {
 namespace {
 
 constexpr std::string_view kResultsExtension = ".res";
 constexpr std::string_view kModelExtension = ".tvm";
 
+// The extension in lower or upper case, or in any case where names ignore it (Windows).
 bool endsInEither(std::string_view name, std::string_view lower, std::string_view upper) {
-    return name.ends_with(lower) || name.ends_with(upper);
+    return endsInExtension(name, lower) || name.ends_with(upper);
 }
 
 } // namespace

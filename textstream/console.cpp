@@ -30,7 +30,7 @@ void printText(std::string_view text) {
 }
 
 StandardOption standardOptionOf(std::string_view firstArgument) {
-    if (firstArgument == "--help") {
+    if (firstArgument == "--help" || (kSlashQuestionMarkAsksForHelp && firstArgument == "/?")) {
         return StandardOption::Help;
     }
     if (firstArgument == "--version") {

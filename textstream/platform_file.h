@@ -12,14 +12,39 @@
 
 namespace talverin {
 
-// The line end that text files get on this platform.
+// The line end that text files get on this platform, what separates folders in a path, whether
+// letter case tells names apart (not on Windows), and whether "/?" asks for help (on Windows,
+// where "?" can stand in no file name, as its own programs take it).
 #ifdef _WIN32
 inline constexpr std::string_view kNativeLineEnd = "\r\n";
 inline constexpr std::string_view kFolderSeparators = "\\/:"; // the last one ends a folder's part
+inline constexpr bool kNamesIgnoreCase = true;
+inline constexpr bool kSlashQuestionMarkAsksForHelp = true;
 #else
 inline constexpr std::string_view kNativeLineEnd = "\n";
 inline constexpr std::string_view kFolderSeparators = "/";
+inline constexpr bool kNamesIgnoreCase = false;
+inline constexpr bool kSlashQuestionMarkAsksForHelp = false;
 #endif
+
+// Whether `name` ends in `extension` (such as ".grc"): byte for byte, or in any ASCII letter case
+// where names ignore it, as on Windows (block1.GRC ends in .grc there).
+inline bool endsInExtension(std::string_view name, std::string_view extension,
+                            bool ignoringCase = kNamesIgnoreCase) {
+    if (name.size() < extension.size()) {
+        return false;
+    }
+    const std::string_view end = name.substr(name.size() - extension.size());
+    const auto lower = [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    };
+    for (std::size_t i = 0; i < end.size(); ++i) {
+        if (end[i] != extension[i] && !(ignoringCase && lower(end[i]) == lower(extension[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
 
 // Where the file's own name begins in `path`: after its last folder separator, or at 0.
 inline std::size_t fileNameStart(std::string_view path) {

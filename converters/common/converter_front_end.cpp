@@ -297,7 +297,7 @@ ConversionRequest settleNames(const ConverterProfile& profile, std::string_view 
 }
 
 std::string applyDefaultExtension(std::string name, std::string_view extension) {
-    if (!name.ends_with(extension)) {
+    if (!endsInExtension(name, extension)) {
         name += extension;
     }
     return name;

@@ -69,7 +69,8 @@ ConversionRequest settleNames(const ConverterProfile& profile, std::string_view 
 // Writes the program's help screen.
 void printUsage(const ConverterProfile& profile);
 
-// Appends `extension` unless the name's last four characters are exactly it (byte for byte).
+// Appends `extension` unless the name's last four characters are it: byte for byte, or in any
+// letter case where names ignore it (Windows).
 std::string applyDefaultExtension(std::string name, std::string_view extension);
 
 // The points-file name when only an input name is given: the input name with its last three

@@ -1,5 +1,6 @@
 // The converters' front end on its own: how names are settled, and how a usage error ends.
 #include "converters/common/converter_front_end.h"
+#include "textstream/platform_file.h"
 
 #include <gtest/gtest.h>
 
@@ -121,14 +122,35 @@ TEST(SettleNames, GivesTheNamesOfOneConversion) {
     EXPECT_EQ(typed.outputName, "out.txt.pts");
 }
 
-// An extension counts only as the exact last four bytes of a name.
+// An extension counts only as the exact last four bytes of a name; on Windows, whose names ignore
+// letter case, in any case.
 TEST(ApplyDefaultExtension, AppendsUnlessTheNameEndsInIt) {
     EXPECT_EQ(applyDefaultExtension("block1", ".spa"), "block1.spa");
     EXPECT_EQ(applyDefaultExtension("block1.spa", ".spa"), "block1.spa");
-    EXPECT_EQ(applyDefaultExtension("block1.SPA", ".spa"), "block1.SPA.spa");
+    EXPECT_EQ(applyDefaultExtension("block1.SPA", ".spa"),
+              kNamesIgnoreCase ? "block1.SPA" : "block1.SPA.spa");
+    EXPECT_EQ(applyDefaultExtension("OUT.Pts", ".pts"),
+              kNamesIgnoreCase ? "OUT.Pts" : "OUT.Pts.pts");
     EXPECT_EQ(applyDefaultExtension(".spa", ".spa"), ".spa");
     EXPECT_EQ(applyDefaultExtension("spa", ".spa"), "spa.spa");
     EXPECT_EQ(applyDefaultExtension("", ".pts"), ".pts");
+}
+
+TEST(EndsInExtension, ComparesBytesOrIgnoresAsciiLetterCase) {
+    struct Case {
+        std::string_view name;
+        bool exactly;
+        bool ignoringCase;
+    };
+    const Case cases[] = {
+        {"a.spa", true, true},     {"a.SPA", false, true},  {"a.Spa", false, true},
+        {"a.sp", false, false},    {"spa", false, false},   {".spa", true, true},
+        {"a.spa.x", false, false}, {"a_spa", false, false}, {"a.\xC5PA", false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(endsInExtension(c.name, ".spa", false), c.exactly) << c.name;
+        EXPECT_EQ(endsInExtension(c.name, ".spa", true), c.ignoringCase) << c.name;
+    }
 }
 
 struct DerivedNameCase {

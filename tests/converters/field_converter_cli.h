@@ -8,8 +8,11 @@
 #include "support/native_text.h"
 #include "support/program_run.h"
 #include "support/scratch_folder.h"
+#include "textstream/platform_file.h"
 
 #include <gtest/gtest.h>
+
+#include <cctype>
 
 #include <filesystem>
 #include <string>
@@ -95,7 +98,7 @@ TEST_P(FieldConverterCli, AppendsTheDefaultExtensionWhateverExists) {
         {{converter().extension}, "", ".pts"},
         {{"in", "out"}, "in", "out.pts"},
         {{"in", "out.txt"}, "in", "out.txt.pts"},
-        {{"in", "out.PTS"}, "in", "out.PTS.pts"},
+        {{"in", "out.PTS"}, "in", kNamesIgnoreCase ? "out.PTS" : "out.PTS.pts"},
         {{"in", "out.pts"}, "in", "out.pts"},
         {{"in", "out", "third"}, "in", "out.pts"},
         {{longStem}, longStem, longStem + ".pts"},
@@ -111,6 +114,26 @@ TEST_P(FieldConverterCli, AppendsTheDefaultExtensionWhateverExists) {
         EXPECT_EQ(result.exitStatus, 0);
         EXPECT_EQ(read(testCase.output), nativeText(kWorkedPoint));
         folder.clear();
+    }
+}
+
+// Windows, whose names ignore letter case, takes the extension in any case (S4.SPA, OUT.PTS, as
+// Explorer gives them); elsewhere it is compared byte for byte.
+TEST_P(FieldConverterCli, TakesTheExtensionInAnyLetterCaseOnlyOnWindows) {
+    std::string upper = converter().extension;
+    for (char& c : upper) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    write("S4" + upper, converter().eventLine + "\n");
+    const ProgramRun result = run({"S4" + upper, "OUT.PTS"});
+    if (kNamesIgnoreCase) {
+        EXPECT_EQ(result.output, nativeText("\n" + progress("S4" + upper, "OUT.PTS") + kDone));
+        EXPECT_EQ(read("OUT.PTS"), nativeText(kWorkedPoint));
+    } else {
+        EXPECT_EQ(result.output, "\nError, can not find the S4" + upper + converter().extension +
+                                     " " + converter().formatWord +
+                                     " file for reading, aborting\n");
+        EXPECT_EQ(result.exitStatus, 1);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "support/native_text.h"
 #include "support/program_run.h"
 #include "support/scratch_folder.h"
+#include "textstream/platform_file.h"
 
 #include <gtest/gtest.h>
 
@@ -164,7 +165,9 @@ TEST_F(NoriteCli, SettlesFileNames) {
         {{"block1", "block1.grc"}, {"block1"}, "block1", "blopts"},
         {{"notes.txt"}, {"notes.txt"}, "notes.txt", "notes.pts"},
         {{"block1.GRC"}, {"block1.GRC"}, "block1.GRC", "block1.pts"},
+#ifndef _WIN32 // on Windows block1.GRC already ends in the extension
         {{"block1.GRC.grc"}, {"block1.GRC"}, "block1.GRC.grc", "block1.GRC.pts"},
+#endif
         {{"block1.txt.grc"}, {"block1.txt"}, "block1.txt.grc", "block1.txt.pts"},
         {{"ab"}, {"ab"}, "ab", "ab.pts"},
         {{"a"}, {"a"}, "a", "a.pts"},
@@ -173,7 +176,7 @@ TEST_F(NoriteCli, SettlesFileNames) {
         {{".grc"}, {".grc"}, ".grc", ".pts"},
         {{"in.grc"}, {"in", "out"}, "in.grc", "out.pts"},
         {{"in.grc"}, {"in", "out.txt"}, "in.grc", "out.txt.pts"},
-        {{"in.grc"}, {"in", "out.PTS"}, "in.grc", "out.PTS.pts"},
+        {{"in.grc"}, {"in", "out.PTS"}, "in.grc", kNamesIgnoreCase ? "out.PTS" : "out.PTS.pts"},
         {{"in.grc"}, {"in", "out.pts"}, "in.grc", "out.pts"},
         {{"in.grc"}, {"in", "out", "third"}, "in.grc", "out.pts"},
         {{"a-very-long-name-" + std::string(230, 'n') + ".grc"},

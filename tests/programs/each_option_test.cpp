@@ -226,6 +226,21 @@ TEST_F(EachWildcards, ExpandTheMatchingFilesOfTheFolder) {
     EXPECT_FALSE(exists(".hidden.pts"));
     EXPECT_FALSE(exists("a.grc.pts"));
 }
+
+// Names as Explorer and old systems give them: the extension in upper case counts as the
+// program's own, so a batch over *.spa converts S4.SPA and s5.spa alike.
+TEST_F(EachWildcards, TakeUpperCaseExtensions) {
+    write("S4.SPA", "w w 0 1 2 3 5 6 7 8 9 10 11 12\n");
+    write("s5.spa", "w w 0 4 5 6 5 6 7 8 9 10 11 12\n");
+    write("R1.RDB", "w w w 1 2 3 w 2.5 17 w\n");
+    const ProgramRun spa = runProgram(DACITE_PROGRAM, {"--each", "*.spa"}, folder.path());
+    EXPECT_EQ(spa.output, nativeText("\n" + progress("S4.SPA", "S4.pts") + kDone + "\n" +
+                                     progress("s5.spa", "s5.pts") + kDone));
+    EXPECT_EQ(read("S4.pts"), nativeText("1 -3 2\n"));
+    const ProgramRun rdb = runProgram(GNEISS_PROGRAM, {"--each", "r1.rdb"}, folder.path());
+    EXPECT_EQ(rdb.output, nativeText("\n" + progress("r1.rdb", "r1.pts") + kDone));
+    EXPECT_EQ(read("R1.pts"), nativeText("1 -3 2\n"));
+}
 #else
 // A POSIX shell expands wildcards before the program starts: what reaches it is a name.
 TEST_F(EachWildcards, AreTheShellsOnPosix) {

@@ -4,6 +4,7 @@
 #include "support/native_text.h"
 #include "support/program_run.h"
 #include "support/scratch_folder.h"
+#include "textstream/platform_file.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,19 @@ TEST_P(ProgramConventions, HelpShowsTheHelpScreenOfARunWithoutArguments) {
     EXPECT_NE(help.output.find("Usage: " + program().name + " "), std::string::npos);
     EXPECT_EQ(help.exitStatus, 0);
     EXPECT_EQ(help.errors, "");
+    EXPECT_TRUE(fs::is_empty(folder.path()));
+}
+
+// "/?" asks for help on Windows, as its own programs take it ("?" can stand in no file name there);
+// elsewhere it is an argument like any other.
+TEST_P(ProgramConventions, SlashQuestionMarkAsksForHelpOnlyOnWindows) {
+    const ProgramRun asked = run({"/?"});
+    if (kSlashQuestionMarkAsksForHelp) {
+        EXPECT_EQ(asked.output, run({"--help"}).output);
+        EXPECT_EQ(asked.exitStatus, 0);
+    } else {
+        EXPECT_NE(asked.exitStatus, 0); // a missing input, or restart's too short command line
+    }
     EXPECT_TRUE(fs::is_empty(folder.path()));
 }
 

@@ -3,6 +3,7 @@
 #include "support/native_text.h"
 #include "support/program_run.h"
 #include "support/scratch_folder.h"
+#include "textstream/platform_file.h"
 
 #include <gtest/gtest.h>
 
@@ -173,7 +174,10 @@ TEST(RestartCli, FindsTheOldResultsFileUnderTheExtendedNameFirst) {
         {{"test.RES"}, "test.RES", "test.RES", done},
         {{"test.res", "test"}, "test", "test.res", done},
         {{"test"}, "test", "test", done},
-        {{"test.Res.res", "test.Res"}, "test.Res", "test.Res.res", done},
+        {{"test.Res.res", "test.Res"},
+         "test.Res",
+         kNamesIgnoreCase ? "test.Res" : "test.Res.res",
+         done},
         {{"test.Res"}, "test.Res", "test.Res", done},
         {{"old.tvm.res", "old.tvm"}, "old.tvm", "old.tvm.res", done},
         {{"old.tvm", "old.res"}, "old.tvm", "old.tvm", done},
@@ -217,7 +221,7 @@ TEST(RestartCli, NamesTheRestartFileAfterTheNewModel) {
     const std::string longStem(250, 'S');
     const std::pair<std::string, std::string> cases[] = {
         {"test2", "test2.res"},     {"test2.tvm", "test2.res"},
-        {"test2.TVM", "test2.res"}, {"test2.Tvm", "test2.Tvm.res"},
+        {"test2.TVM", "test2.res"}, {"test2.Tvm", kNamesIgnoreCase ? "test2.res" : "test2.Tvm.res"},
         {"new.res", "new.res.res"}, {"b", "b.res"},
         {".tvm", ".res"},           {longStem + ".tvm", longStem + ".res"},
     };

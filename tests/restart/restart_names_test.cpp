@@ -1,4 +1,5 @@
 #include "restart/restart_names.h"
+#include "textstream/platform_file.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,9 @@ TEST(RestartNames, ExtendsTheOldNameUnlessItEndsInAResultsExtension) {
         {"test", "test.res"},
         {"test.res", "test.res"},
         {"test.RES", "test.RES"},
-        {"test.Res", "test.Res.res"}, // only the exact lower and upper case forms count
-        {"old.tvm", "old.tvm.res"},   // nothing is removed from an old name
+        // Only the exact lower and upper case forms count, but on Windows, which ignores case.
+        {"test.Res", kNamesIgnoreCase ? "test.Res" : "test.Res.res"},
+        {"old.tvm", "old.tvm.res"}, // nothing is removed from an old name
         {"a", "a.res"},
         {"res", "res.res"},
         {".res", ".res"},
@@ -38,7 +40,7 @@ TEST(RestartNames, NamesTheRestartFileAfterTheNewModel) {
         {"test2", "test2.res"},
         {"test2.tvm", "test2.res"},
         {"test2.TVM", "test2.res"},
-        {"new.Tvm", "new.Tvm.res"},
+        {"new.Tvm", kNamesIgnoreCase ? "new.res" : "new.Tvm.res"},
         {"new.res", "new.res.res"}, // only a model extension is removed
         {"b", "b.res"},
         {"tvm", "tvm.res"},
