@@ -61,6 +61,30 @@ function(msi_name variable name folder)
     set(${variable} "${short}|${name}" PARENT_SCOPE)
 endfunction()
 
+# file_version(<variable> <program>): the file version of a Windows program, "1.2.3.0", read from
+# the VS_FIXEDFILEINFO of its version resource (signature 0xFEEF04BD, then the structure's version,
+# then the version's high and low 32 bits, each two 16-bit numbers, low half first, little-endian).
+function(file_version variable program)
+    file(READ ${program} bytes HEX)
+    string(FIND "${bytes}" "bd04effe" signature)
+    math(EXPR odd "${signature} % 2")
+    if(signature EQUAL -1 OR odd)
+        message(FATAL_ERROR "${program} has no version resource")
+    endif()
+    math(EXPR version_at "${signature} + 16")
+    string(SUBSTRING "${bytes}" ${version_at} 16 words)
+    set(numbers)
+    foreach(at 4 0 12 8)
+        string(SUBSTRING "${words}" ${at} 4 little_endian)
+        string(SUBSTRING "${little_endian}" 2 2 high)
+        string(SUBSTRING "${little_endian}" 0 2 low)
+        math(EXPR number "0x${high}${low}")
+        list(APPEND numbers ${number})
+    endforeach()
+    list(JOIN numbers "." version)
+    set(${variable} ${version} PARENT_SCOPE)
+endfunction()
+
 # The File elements of each folder's component; a file in any other folder stops the build, as
 # the installer would leave it out.
 file(GLOB_RECURSE entries LIST_DIRECTORIES false RELATIVE ${work}/files ${work}/files/*)
@@ -70,6 +94,7 @@ set(BIN_FILES)
 set(DOCS_FILES)
 set(EXAMPLES_FILES)
 set(content_hashes)
+set(file_version_queries)
 foreach(entry IN LISTS entries)
     if(NOT entry MATCHES "^((bin|docs|examples)/)?[A-Za-z0-9_.-]+$")
         message(FATAL_ERROR "The Windows installer has no place for ${entry}: "
@@ -86,6 +111,14 @@ foreach(entry IN LISTS entries)
     msi_name(name "${name}" ${list_name})
     string(APPEND ${list_name}_FILES
         "        <File Id=\"${id}\" Name=\"${name}\" Source=\"files/${entry}\"/>\n")
+    # wixl leaves the File table's Version and Language empty; a program without them counts as
+    # unversioned, and an unversioned file never replaces a versioned one: a newer version would
+    # leave the older version's programs in place.
+    if(entry MATCHES "^bin/.*[.]exe$")
+        file_version(version ${work}/files/${entry})
+        list(APPEND file_version_queries -q "UPDATE `File` SET `Version` = '${version}', \
+`Language` = '1033' WHERE `File` = '${id}'")
+    endif()
     file(SHA256 ${work}/files/${entry} hash)
     string(APPEND content_hashes "${entry} ${hash}\n")
 endforeach()
@@ -135,10 +168,11 @@ set(at_commit_time ${CMAKE_COMMAND} -E env TZ=UTC NO_FAKE_STAT=1 FAKETIME_DONT_F
 execute_process(COMMAND ${at_commit_time} ${CPACK_TALVERIN_WIXL} --arch x64 --output ${installer}
         ${source}
     WORKING_DIRECTORY ${work} COMMAND_ERROR_IS_FATAL ANY)
-# Adds the Environment and CustomAction tables, and sets the package code (wixl draws a random one) with the same
-# subject, author and platform as wixl wrote.
+# Adds the Environment and CustomAction tables and the programs' versions (the language of their
+# version resources is US English), and sets the package code (wixl draws a random one) with the
+# same subject, author and platform as wixl wrote.
 execute_process(COMMAND ${at_commit_time} ${CPACK_TALVERIN_MSIBUILD} ${installer}
-        -i ${work}/Environment.idt -i ${work}/CustomAction.idt
+        -i ${work}/Environment.idt -i ${work}/CustomAction.idt ${file_version_queries}
         -s "${PRODUCT_NAME}" "${MANUFACTURER}" "x64;1033" "{${package_code}}"
     WORKING_DIRECTORY ${work} COMMAND_ERROR_IS_FATAL ANY)
 list(APPEND CPACK_EXTERNAL_BUILT_PACKAGES ${installer})

@@ -6,19 +6,23 @@
 # PATH by a new Command Prompt and by the "TALVERIN tools command prompt"; a conversion, and one
 # started as Send To starts it (three files in two folders, each points file beside its input); a
 # silent uninstall, and after it neither the files nor the shortcuts nor the PATH entry left, the
-# rest of the user's PATH as it was. Three users: one without a PATH of their own (as in a new Wine
-# prefix), one with their own PATH, and one who adds entries of their own after installing; a
-# newer version installed over this one; and an install with the full user interface, as a
-# double-click starts it, on a virtual display, which ends with the note for Windows users in
-# Notepad (a silent install opens nothing).
+# rest of the user's PATH as it was, the user's Send To folder and their own entries in it kept.
+# The programs' versions in the installer's File table; the installer refusing Windows 7 and
+# Windows 10 before version 1903. Three users: one without a PATH of their own (as in a new Wine
+# prefix), one with their own PATH, and one who adds entries of their own after installing; an
+# upgrade from the first release, 1.0.0, whose installer is built from its commit; and an install
+# with the full user interface, as a double-click starts it, on a virtual display, which ends with
+# the note for Windows users in Notepad (a silent install opens nothing).
 #
 #   packaging/windows/test-installer.sh [RELEASE_BUILD]
 #
 # RELEASE_BUILD is the release-packages build (build/release-packages unless given), which holds
 # the release folder, the Linux build whose norite the installed one is compared with, and the
-# Windows build whose packaging makes the newer version. Needs wine, wine64, msitools, unzip,
-# python3, binutils-mingw-w64-x86-64 (windres), xvfb and procps (pgrep);
-# .ci/legs/45-windows-installer.sh installs them.
+# Windows build whose packaging makes a newer version while this one is still the first release's.
+# The first release's installer is built once in RELEASE_BUILD/first-release, from its commit (the
+# checkout must hold it), as its release folder built it. Needs wine, wine64, msitools, unzip,
+# python3, binutils-mingw-w64-x86-64 (windres and the Windows build's compiler), xvfb and procps
+# (pgrep); .ci/legs/45-windows-installer.sh installs them.
 #
 # Wine, always an administrator, lists per-user installations under HKLM; the list of installed
 # programs is read here as Wine's own uninstaller shows it.
@@ -55,8 +59,35 @@ clean_up() {
 trap clean_up EXIT
 rm -rf "$WINEPREFIX"
 
-echo "-- A fresh Wine prefix"
+# The first release's installer, which the upgrade starts from: the sources of its commit built as
+# its release folder built them (cmake/make_release_folder.cmake: the windows preset without tests,
+# then cpack), with its commit's time.
+first_release_commit=4092c0cab6390270563faa26765d4a9b786c5f55
+first_release=$release_build/first-release
+first_release_packages=$first_release/build/packages
+first_release_installer=$first_release_packages/talverin-tools-1.0.0-windows-x86_64.msi
+if [[ ! -f "$first_release_installer" ]]; then
+    echo "-- The first release's installer, built from its commit ${first_release_commit:0:7}"
+    rm -rf "$first_release"
+    mkdir -p "$first_release/source"
+    git archive "$first_release_commit" | tar -x -C "$first_release/source"
+    first_release_time=$(git log -1 --format=%ct "$first_release_commit")
+    if ! (cd "$first_release/source" && export SOURCE_DATE_EPOCH=$first_release_time &&
+        cmake --preset windows -B ../build -DBUILD_TESTING=OFF && cmake --build ../build &&
+        cpack --config ../build/CPackConfig.cmake -B ../build/packages) >"$first_release/build.log" 2>&1
+    then
+        tail -n 30 "$first_release/build.log" >&2
+        echo "the first release's installer did not build (the whole log: $first_release/build.log)" >&2
+        exit 1
+    fi
+fi
+
+echo "-- A fresh Wine prefix, as Windows 10 version 1903"
 wineboot -i >/dev/null 2>&1
+wineserver -w
+# Wine's prefixes show Windows 7 unless told; its "win10" is build 18362, the oldest the installer
+# accepts.
+wine winecfg -v win10
 wineserver -w
 
 # wine_text COMMAND...: what a Windows command prints, without its CR.
@@ -136,21 +167,37 @@ check_shortcuts() {
     echo "the Start-menu folder and the three Send To entries are there, with their targets"
 }
 
-# The user's own entry in Send To (Windows keeps a desktop.ini there), which uninstalling must keep.
+# The user's Send To folder is empty in a new prefix, and uninstalling must keep it; later the user
+# has entries of their own there, which uninstalling must keep too.
 mkdir -p "$send_to"
-printf '[.ShellClassInfo]\r\n' >"$send_to/desktop.ini"
+send_to_own_entries=()
 
-# check_no_shortcuts: fails if uninstalling left a shortcut, or removed the user's own Send To entry.
+# add_own_send_to_entries: the user's own entries in Send To, as Windows has them (and a desktop.ini).
+add_own_send_to_entries() {
+    send_to_own_entries=(desktop.ini "Desktop (create shortcut).DeskLink")
+    printf '[.ShellClassInfo]\r\n' >"$send_to/desktop.ini"
+    : >"$send_to/Desktop (create shortcut).DeskLink"
+}
+
+# check_no_shortcuts: fails if uninstalling left a shortcut, or removed the user's Send To folder
+# or an entry of the user's own in it.
 check_no_shortcuts() {
+    local entry
     expect "the shortcuts after uninstalling" "" "$(installed_shortcuts)"
     if [[ -e "$start_menu" ]]; then
         echo "uninstalling left the Start-menu folder $start_menu_windows" >&2
         exit 1
     fi
-    if [[ ! -f "$send_to/desktop.ini" ]]; then
-        echo "uninstalling removed the user's own Send To entry, or the folder" >&2
+    if [[ ! -d "$send_to" ]]; then
+        echo "uninstalling removed the user's Send To folder" >&2
         exit 1
     fi
+    for entry in "${send_to_own_entries[@]}"; do
+        if [[ ! -f "$send_to/$entry" ]]; then
+            echo "uninstalling removed the user's own Send To entry $entry" >&2
+            exit 1
+        fi
+    done
 }
 
 # check_command_prompt: runs what the "TALVERIN tools command prompt" runs, in its working folder,
@@ -202,13 +249,26 @@ check_send_to_run() {
     echo "a run as Send To starts it wrote each points file beside its input"
 }
 
-# check_version_resources: each installed program's version resource, read back from the file.
+# check_version_resources VERSION: each installed program's version resource, read back from the
+# file, is of VERSION.
 check_version_resources() {
     local program
     for program in "$install_folder"/bin/*.exe; do
-        cmake -DPROGRAM="$program" -DWINDRES=x86_64-w64-mingw32-windres -DVERSION="$version" \
+        cmake -DPROGRAM="$program" -DWINDRES=x86_64-w64-mingw32-windres -DVERSION="$1" \
             -P cmake/check_version_resource.cmake
     done
+}
+
+# check_file_versions MSI VERSION: the installer's File table gives each program the version of
+# its version resource, VERSION.0, and its language, US English; without them Windows Installer
+# would take the programs for unversioned files when another version installs over them.
+check_file_versions() {
+    local expected
+    expected=$(printf '%s.exe\t%s.0\t1033\n' dacite "$2" gneiss "$2" norite "$2" restart "$2")
+    expect "the programs in the File table of $(basename "$1")" "$expected" \
+        "$(msiinfo export "$1" File | tr -d '\r' | awk -F'\t' -v OFS='\t' '$3 ~ /[.]exe$/ {
+            print $3, $5, $6 }' | sort)"
+    echo "the File table of $(basename "$1") gives each program its version, $2.0"
 }
 
 # product_code MSI: the installer's product code.
@@ -237,15 +297,21 @@ expect_no_norite() {
     fi
 }
 
-# silent_install MSI [ZIP_FOLDER]: installs silently, and checks that it installed the files of
-# the zip archive (unpacked in ZIP_FOLDER) and that it is the one version in the list of
-# installed programs.
-silent_install() {
+# install_files MSI [ZIP_FOLDER [EXCLUDED]]: installs silently, and checks that it installed the
+# files of the zip archive (unpacked in ZIP_FOLDER; but those whose names match the pattern
+# EXCLUDED) and that it is the one version in the list of installed programs.
+install_files() {
     msiexec_silent "$(dirname "$1")" /i "$(basename "$1")" /qn
-    diff -r "${2:-$zip_top}" "$install_folder"
+    diff -r ${3:+-x "$3"} "${2:-$zip_top}" "$install_folder"
     expect "the installed programs" "$(product_code "$1")|||TALVERIN input tools" \
         "$(wine_text uninstaller --list | grep TALVERIN)"
     echo "installed the files of the zip archive in $install_folder_windows, listed as installed"
+}
+
+# silent_install MSI [ZIP_FOLDER [EXCLUDED]]: install_files, and the shortcuts checked; no Notepad
+# opened.
+silent_install() {
+    install_files "$@"
     check_shortcuts
     if notepad_running; then
         echo "a silent install opened Notepad" >&2
@@ -284,7 +350,34 @@ silent_uninstall() {
         "programs left"
 }
 
+echo "-- Windows older than 10 version 1903: the installer refuses"
+# expect_refused WINDOWS: fails unless a silent install on WINDOWS fails and installs nothing.
+expect_refused() {
+    if msiexec_silent "$(dirname "$installer")" /i "$(basename "$installer")" /qn; then
+        echo "the installer installed on $1" >&2
+        exit 1
+    fi
+    if [[ -e "$install_folder" ]] || wine_text uninstaller --list | grep -q TALVERIN; then
+        echo "the refused installer installed on $1" >&2
+        exit 1
+    fi
+    echo "refused on $1"
+}
+# What Windows Installer shows when it refuses (Wine's silent install logs no message).
+msiinfo export "$installer" LaunchCondition | tr -d '\r' |
+    grep -xF "$(printf 'Installed OR (VersionNT >= 603 AND WINDOWS_BUILD_NUMBER >= 18362)\t%s' \
+        'TALVERIN input tools needs Windows 10 version 1903 (May 2019 Update) or later, or Windows 11.')"
+wine winecfg -v win7
+expect_refused "Windows 7"
+wine winecfg -v win10
+wine reg add 'HKLM\SOFTWARE\Microsoft\Windows NT\CurrentVersion' /v CurrentBuildNumber /t REG_SZ \
+    /d 17763 /f >/dev/null
+expect_refused "Windows 10 version 1809 (build 17763)"
+wine winecfg -v win10
+wineserver -w
+
 echo "-- A user without a PATH of their own"
+check_file_versions "$installer" "$version"
 path_before=$(user_path)
 echo "user's PATH before install:   $path_before"
 expect_no_norite
@@ -298,7 +391,7 @@ echo "The installed examples, guides and programs:"
 for file in "${windows_installed_files[@]}"; do
     test -f "$install_folder/$file" || { echo "no $file in $install_folder_windows" >&2; exit 1; }
 done
-check_version_resources
+check_version_resources "$version"
 check_command_prompt
 
 echo "A new Command Prompt finds the programs through PATH, in any folder:"
@@ -322,6 +415,7 @@ echo "user's PATH after uninstall:  $path_after"
 expect "PATH after uninstall" "$path_before" "$path_after"
 expect_no_norite
 echo "a new Command Prompt no longer finds norite"
+add_own_send_to_entries
 
 echo "-- A user with a PATH of their own, uninstalled by product code"
 set_user_path REG_EXPAND_SZ 'C:\Tools\survey;%USERPROFILE%\bin;D:\Mine Models\scripts'
@@ -347,22 +441,43 @@ echo "user's PATH after uninstall:  $path_after"
 expect "PATH after uninstall" "REG_EXPAND_SZ C:\\First;${path_before#REG_EXPAND_SZ };C:\\Last" \
     "$path_after"
 
-echo "-- A newer version installed over this one replaces it, with one PATH entry"
-# The same files as a later version 9.9.9, made with this build's packaging.
-cpack --config "$release_build/windows/CPackConfig.cmake" -D CPACK_PACKAGE_VERSION=9.9.9 \
-    -B "$installer_scratch/newer-build" >/dev/null
-newer="$installer_scratch/newer/talverin-tools-9.9.9-windows-x86_64.msi"
-mkdir "$installer_scratch/newer"
-cp "$installer_scratch"/newer-build/talverin-tools-*-windows-x86_64.msi "$newer"
-unzip -q "$installer_scratch"/newer-build/talverin-tools-*-windows-x86_64.zip \
-    -d "$installer_scratch/newer-zip"
+echo "-- An upgrade from the first release, 1.0.0, to this one: one installed version, one PATH entry"
+first_release_top=$installer_scratch/first-release-zip/talverin-tools-1.0.0-windows-x86_64
+unzip -q "$first_release_packages/talverin-tools-1.0.0-windows-x86_64.zip" \
+    -d "$installer_scratch/first-release-zip"
+kept_on_upgrade=
+if [[ $version == 1.0.0 ]]; then
+    # This build is still of the first release's version: the newer installer holds its files as a
+    # later version 9.9.9, made with its packaging. Its programs are of the first release's
+    # version, so Windows Installer keeps the first release's in their place (a program is
+    # replaced only by a newer version); the other files are replaced.
+    kept_on_upgrade="*.exe"
+    cpack --config "$release_build/windows/CPackConfig.cmake" -D CPACK_PACKAGE_VERSION=9.9.9 \
+        -B "$installer_scratch/newer-build" >/dev/null
+    newer="$installer_scratch/newer/talverin-tools-9.9.9-windows-x86_64.msi"
+    mkdir "$installer_scratch/newer"
+    cp "$installer_scratch"/newer-build/talverin-tools-*-windows-x86_64.msi "$newer"
+    unzip -q "$installer_scratch"/newer-build/talverin-tools-*-windows-x86_64.zip \
+        -d "$installer_scratch/newer-zip"
+    newer_top=$(echo "$installer_scratch"/newer-zip/talverin-tools-*-windows-x86_64)
+else
+    newer=$installer
+    newer_top=$zip_top
+fi
+check_file_versions "$newer" "$version"
 path_before=$(user_path)
 echo "user's PATH before install:   $path_before"
-silent_install "$installer"
-silent_install "$newer" "$(echo "$installer_scratch"/newer-zip/talverin-tools-*-windows-x86_64)"
+install_files "$first_release_installer" "$first_release_top"
+check_version_resources 1.0.0
+silent_install "$newer" "$newer_top" "$kept_on_upgrade"
+if [[ -n "$kept_on_upgrade" ]]; then
+    diff -r "$first_release_top/bin" "$install_folder/bin"
+    echo "the programs of the same version stayed: the first release's"
+fi
+check_version_resources "$version"
 path_installed=$(user_path)
-echo "user's PATH after the newer:  $path_installed"
-expect "PATH after install" "${path_before%% *} $bin_entry;${path_before#* }" "$path_installed"
+echo "user's PATH after the upgrade: $path_installed"
+expect "PATH after the upgrade" "${path_before%% *} $bin_entry;${path_before#* }" "$path_installed"
 silent_uninstall "$newer"
 path_after=$(user_path)
 echo "user's PATH after uninstall:  $path_after"
