@@ -69,14 +69,17 @@ include(${PROJECT_SOURCE_DIR}/cmake/changelog.cmake)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
 
 if(WIN32)
-    # The README and the changelog as text files with CR LF line ends, which Notepad opens; the
-    # note for Windows users and the copyright file beside them; the sample files in examples\.
-    set(windows_texts ${PROJECT_BINARY_DIR}/WINDOWS.txt)
+    # The README for Windows users (docs/README-windows.txt: what the tools do and how to use them,
+    # not README.md's build steps) and the note for Windows users, with CR LF line ends, which
+    # Notepad opens; the changelog as a text file, the copyright file beside them; the sample
+    # files in examples\.
+    set(windows_texts ${PROJECT_BINARY_DIR}/WINDOWS.txt ${PROJECT_BINARY_DIR}/README.txt)
     configure_file(${PROJECT_SOURCE_DIR}/docs/WINDOWS.txt ${PROJECT_BINARY_DIR}/WINDOWS.txt
         @ONLY NEWLINE_STYLE CRLF)
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/README.md)
+    configure_file(${PROJECT_SOURCE_DIR}/docs/README-windows.txt ${PROJECT_BINARY_DIR}/README.txt
+        @ONLY NEWLINE_STYLE CRLF)
     talverin_released_changelog(${PROJECT_BINARY_DIR}/CHANGELOG.md ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
-    foreach(source ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_BINARY_DIR}/CHANGELOG.md)
+    foreach(source ${PROJECT_BINARY_DIR}/CHANGELOG.md)
         get_filename_component(document ${source} NAME_WE)
         file(READ ${source} text)
         string(REPLACE "\n" "\r\n" text "${text}")

@@ -8,6 +8,10 @@
 #
 # A guide names the README and the folder of the sample files as they are in the sources,
 # `README.md` and `examples/`; each platform's form names them where its package puts them.
+# What holds on one platform alone stands between `<!-- linux -->` and `<!-- /linux -->`, or
+# `<!-- windows -->` and `<!-- /windows -->` (GitHub shows both); each form keeps its own. The
+# Windows form refers to the other guides by their text files, without the manual-page header,
+# footer and section numbers.
 #
 # A guide begins with "# NAME - what it does": on GitHub its title, in the page the title line and
 # the NAME section. Its "## " headings become the page's sections, in capitals as man pages have
@@ -21,12 +25,45 @@ foreach(variable GUIDE PAGE VERSION DATE PLATFORM GO_MD2MAN PRECONV GROFF)
     endif()
 endforeach()
 
+# keep_platform(<variable> <kept> <dropped>): the text without the passages of the dropped platform,
+# and without the kept one's marks.
+function(keep_platform variable kept dropped)
+    set(text "${${variable}}")
+    while(TRUE)
+        string(FIND "${text}" "<!-- ${dropped} -->" start)
+        if(start EQUAL -1)
+            break()
+        endif()
+        string(SUBSTRING "${text}" ${start} -1 rest)
+        string(FIND "${rest}" "<!-- /${dropped} -->" length)
+        if(length EQUAL -1)
+            message(FATAL_ERROR "${GUIDE}: <!-- ${dropped} --> without its <!-- /${dropped} -->")
+        endif()
+        string(LENGTH "<!-- /${dropped} -->" mark_length)
+        math(EXPR end "${start} + ${length} + ${mark_length}")
+        string(SUBSTRING "${text}" 0 ${start} before)
+        string(SUBSTRING "${text}" ${end} -1 after)
+        set(text "${before}${after}")
+    endwhile()
+    string(REPLACE "<!-- ${kept} -->" "" text "${text}")
+    string(REPLACE "<!-- /${kept} -->" "" text "${text}")
+    if(text MATCHES "<!--")
+        message(FATAL_ERROR "${GUIDE}: a comment other than the platforms' marks")
+    endif()
+    set(${variable} "${text}" PARENT_SCOPE)
+endfunction()
+
 file(READ ${GUIDE} guide)
 if(PLATFORM STREQUAL "windows")
+    keep_platform(guide windows linux)
+    # Other guides by their text files: [dacite](dacite.md)(1) reads "dacite (docs\dacite.txt)".
+    string(REGEX REPLACE "\\[([a-z]+)\\]\\([a-z]+\\.md\\)\\(1\\)" "\\1 (`docs\\\\\\1.txt`)"
+        guide "${guide}")
     set(readme_place "`README.txt` in the installation folder")
     set(examples_place "`examples\\` in the installation folder "
         "(`%LOCALAPPDATA%\\Programs\\TALVERIN input tools`) or in the unpacked zip archive")
 elseif(PLATFORM STREQUAL "debian")
+    keep_platform(guide linux windows)
     set(readme_place "`/usr/share/doc/talverin-tools/README.md.gz`, which `zless` shows")
     set(examples_place "`/usr/share/doc/talverin-tools/examples/`")
 else()
@@ -98,6 +135,10 @@ if(TEXT)
         message(FATAL_ERROR "groff warns about the text made from ${GUIDE}:\n${warnings}")
     endif()
     file(REMOVE ${PAGE}.text)
+    # No manual-page header and footer ("NORITE(1)  TALVERIN input tools  NORITE(1)"), which mean
+    # nothing in a text file.
+    string(REGEX REPLACE "^[A-Z]+\\(1\\)[^\n]*\n+" "" text "${text}")
+    string(REGEX REPLACE "\n+[^\n]*[A-Z]+\\(1\\)\n*$" "\n" text "${text}")
     file(CONFIGURE OUTPUT ${TEXT} CONTENT "${text}" NEWLINE_STYLE CRLF)
 endif()
 
