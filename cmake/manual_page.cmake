@@ -139,6 +139,11 @@ if(TEXT)
     # nothing in a text file.
     string(REGEX REPLACE "^[A-Z]+\\(1\\)[^\n]*\n+" "" text "${text}")
     string(REGEX REPLACE "\n+[^\n]*[A-Z]+\\(1\\)\n*$" "\n" text "${text}")
+    # What holds on Linux alone and stands unmarked in the guide shows here.
+    if(PLATFORM STREQUAL "windows" AND text MATCHES "(/dev/|umask|root|[.]/--|[a-z]\\([1-8]\\))")
+        message(FATAL_ERROR "The Windows text of ${GUIDE} holds \"${CMAKE_MATCH_1}\": mark the "
+            "passage <!-- linux -->...<!-- /linux -->")
+    endif()
     file(CONFIGURE OUTPUT ${TEXT} CONTENT "${text}" NEWLINE_STYLE CRLF)
 endif()
 
