@@ -52,10 +52,12 @@ run(${CMAKE_COMMAND} --preset windows -B ${windows_build} -DBUILD_TESTING=OFF)
 run(${CMAKE_COMMAND} --build ${windows_build})
 run(${CMAKE_CPACK_COMMAND} --config ${windows_build}/CPackConfig.cmake -B ${windows_build}/packages)
 
+# git gives each entry its mode from the commit's (0755 or 0644 files, 0755 folders) less tar.umask,
+# which is set here rather than taken from the builder's configuration.
 message(STATUS "The source archive, from git")
 set(source_archive ${BINARY}/talverin-tools-${VERSION}.tar.gz)
 execute_process(
-    COMMAND ${GIT} archive --format=tar --prefix=talverin-tools-${VERSION}/ HEAD
+    COMMAND ${GIT} -c tar.umask=0022 archive --format=tar --prefix=talverin-tools-${VERSION}/ HEAD
     COMMAND gzip -9n
     WORKING_DIRECTORY ${SOURCE} OUTPUT_FILE ${source_archive} RESULTS_VARIABLE statuses)
 if(NOT statuses STREQUAL "0;0")
@@ -68,14 +70,17 @@ set(files
     ${windows_build}/packages/talverin-tools-${VERSION}-windows-x86_64.zip
     ${source_archive}
     ${notes})
+# The folder 0755 and its files 0644, whatever the umask.
+set(file_mode OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 file(REMOVE_RECURSE ${FOLDER})
 file(MAKE_DIRECTORY ${FOLDER})
+file(CHMOD ${FOLDER} PERMISSIONS ${file_mode} OWNER_EXECUTE GROUP_EXECUTE WORLD_EXECUTE)
 set(sums "")
 foreach(file IN LISTS files)
     if(NOT EXISTS ${file})
         message(FATAL_ERROR "The build made no ${file}")
     endif()
-    file(COPY ${file} DESTINATION ${FOLDER})
+    file(COPY ${file} DESTINATION ${FOLDER} FILE_PERMISSIONS ${file_mode})
 endforeach()
 file(GLOB names RELATIVE ${FOLDER} ${FOLDER}/*)
 list(SORT names)
@@ -84,4 +89,5 @@ foreach(name IN LISTS names)
     string(APPEND sums "${sum}  ${name}\n")
 endforeach()
 file(WRITE ${FOLDER}/SHA256SUMS "${sums}")
+file(CHMOD ${FOLDER}/SHA256SUMS PERMISSIONS ${file_mode})
 message(STATUS "The release folder ${FOLDER}:\n${sums}")

@@ -4,6 +4,7 @@
 # (build/release-packages/talverin-tools-VERSION unless given). SHA256SUMS holds; lintian finds
 # nothing in the Debian package; its manual pages pass man's warnings and name where it puts the
 # README and the sample files, which it holds, and no Windows place; its norite converts the sample.
+# The folder's files and the Debian package's entries have the modes of the build, not the umask's.
 # The zip holds the programs, the guides as text files with CR LF line ends that name the Windows
 # places of the README and the examples and no Debian one, the note for Windows users, the
 # changelog, the copyright file and the sample files; neither carries the changelog's Unreleased
@@ -26,6 +27,16 @@ expected_files="RELEASE-NOTES.md SHA256SUMS talverin-tools-$version-windows-x86_
 talverin-tools-$version-windows-x86_64.zip talverin-tools-$version.tar.gz talverin-tools_${version}_amd64.deb"
 if [[ "$(cd "$folder" && echo *)" != "$expected_files" ]]; then
     echo "the release folder holds $(cd "$folder" && echo *), not $expected_files" >&2
+    exit 1
+fi
+# The modes are the build's, whatever the builder's umask: 0644 files in the folder, and in the
+# Debian package 0755 folders and programs and 0644 other files.
+if find "$folder" -mindepth 1 ! -perm 0644 | grep .; then
+    echo "these files of the release folder are not of mode 0644" >&2
+    exit 1
+fi
+if dpkg-deb -c "$deb" | grep -vE '^(drwxr-xr-x .*/|-rwxr-xr-x .* \./usr/bin/[^/]+|-rw-r--r-- .*[^/])$'; then
+    echo "these entries of $deb have other modes than 0755 folders and programs and 0644 files" >&2
     exit 1
 fi
 head -n 1 "$folder/RELEASE-NOTES.md" | grep -qx "# TALVERIN input tools $version ([0-9-]*)" ||

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The release folder (cmake --workflow --preset release-packages): made from this checkout and again
-# from a clone of it in another folder, later, the two byte-identical; its packages checked by
+# The release folder (cmake --workflow --preset release-packages): made from this checkout under
+# umask 022 and again from a clone of it in another folder, later, under umask 077, the two
+# byte-identical and their files of the same modes; its packages checked by
 # packaging/check-packages.sh (checksums, lintian, manual pages, the zip's guides and examples), and
 # the Debian build's install rules.
 # shellcheck source=SCRIPTDIR/../lib.sh
@@ -12,15 +13,20 @@ if [[ -n "$(git status --porcelain --untracked-files=no)" ]]; then
     exit 1
 fi
 
-echo "-- The release folder of this checkout"
-first=$(release_folder)
+echo "-- The release folder of this checkout, under umask 022"
+first=$(umask 022 && release_folder)
 
-echo "-- The release folder of a clone, in another folder and later"
+echo "-- The release folder of a clone, in another folder and later, under umask 077"
 scratch=$(mktemp -d)
 on_exit rm -rf "$scratch"
-git clone -q . "$scratch/talverin-tools"
-(cd "$scratch/talverin-tools" && cmake --workflow --preset release-packages >/dev/null)
+(umask 077 && git clone -q . "$scratch/talverin-tools" &&
+    cd "$scratch/talverin-tools" && cmake --workflow --preset release-packages >/dev/null)
 second=$scratch/talverin-tools/build/release-packages/$(basename "$first")
+modes() { (cd "$1" && stat -c '%A %n' . -- *); }
+if ! diff <(modes "$first") <(modes "$second"); then
+    echo "the files of the release folders of this checkout and of a clone differ in mode" >&2
+    exit 1
+fi
 if ! diff -r "$first" "$second"; then
     name=$(basename "$first")
     version=$(release_version)
