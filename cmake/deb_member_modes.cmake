@@ -1,8 +1,8 @@
-# Run by cpack after it has written the Debian package (CPACK_POST_BUILD_SCRIPTS, cmake/packaging.cmake).
-# A .deb is an ar archive of debian-binary, control.tar.gz and data.tar.gz, and CPack records in each
-# member's header the mode its file had in the staging folder, which the builder's umask chose. This
-# writes 100644 into every member's mode field, in place, and gives the package itself 0644: the
-# same package under any umask.
+# Run by cpack after it has written the Debian package (CPACK_POST_BUILD_SCRIPTS, set in
+# cmake/packaging.cmake). A .deb is an ar archive of debian-binary, control.tar.gz and data.tar.gz,
+# and CPack records in each member's header the mode its file had in the staging folder, which the
+# builder's umask chose. This writes 100644 into every member's mode field, in place, and gives the
+# package itself 0644: the same package under any umask.
 # An ar archive: "!<arch>\n", then per member a header of 60 characters (the mode is 8 characters at
 # 40, the size 10 at 48) and its data, padded to an even length.
 find_program(dd dd REQUIRED)

@@ -1,6 +1,6 @@
 # Run by cpack after it has installed the files of a package into its staging folder and before it
-# archives them (CPACK_PRE_BUILD_SCRIPTS, cmake/packaging.cmake): every folder and file gets the mode
-# a package gives it, whatever the builder's umask made of it. Folders 0755, the programs in a bin
+# archives them (CPACK_PRE_BUILD_SCRIPTS, set in cmake/packaging.cmake): every folder and file gets
+# the mode a package gives it, whatever the builder's umask made of it. Folders 0755, the programs in a bin
 # folder 0755, every other file 0644. The folders that cpack itself makes on the way to the install
 # prefix (usr/, usr/share/) follow the umask otherwise: under 077 the Debian package would hold
 # drwx------ ./usr/.

@@ -35,7 +35,8 @@ if find "$folder" -mindepth 1 ! -perm 0644 | grep .; then
     echo "these files of the release folder are not of mode 0644" >&2
     exit 1
 fi
-if dpkg-deb -c "$deb" | grep -vE '^(drwxr-xr-x .*/|-rwxr-xr-x .* \./usr/bin/[^/]+|-rw-r--r-- .*[^/])$'; then
+allowed_modes='^(drwxr-xr-x .*/|-rwxr-xr-x .* \./usr/bin/[^/]+|-rw-r--r-- .*[^/])$'
+if dpkg-deb -c "$deb" | grep -vE "$allowed_modes"; then
     echo "these entries of $deb have other modes than 0755 folders and programs and 0644 files" >&2
     exit 1
 fi
