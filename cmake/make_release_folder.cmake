@@ -1,14 +1,15 @@
-# Makes the release folder FOLDER from the committed sources in SOURCE: the Debian package, the
-# Windows installer and zip archive, the source archive, the release notes (the newest section of
-# CHANGELOG.md) and SHA256SUMS, which `sha256sum -c SHA256SUMS` checks in the folder. Two runs from
-# two clones of the same commit give the same folder byte for byte: every package takes its times
-# from the commit (cmake/reproducible.cmake), and the source archive is git's, with the commit's
-# time and git's order, compressed without a name or time. Run by the release-folder target
-# (cmake/release_folder.cmake) as
+# Makes the release folder FOLDER from the committed sources in SOURCE: the Debian packages for
+# amd64 and arm64, the Windows installer and zip archive, the source archive, the release notes
+# (the newest section of CHANGELOG.md) and SHA256SUMS, which `sha256sum -c SHA256SUMS` checks in
+# the folder. Two runs from two clones of the same commit give the same folder byte for byte: every
+# package takes its times from the commit (cmake/reproducible.cmake), and the source archive is
+# git's, with the commit's time and git's order, compressed without a name or time. Run by the
+# release-folder target (cmake/release_folder.cmake) as
 #   cmake -DSOURCE=... -DBINARY=... -DFOLDER=... -DVERSION=1.0.0 -DGIT=git -P make_release_folder.cmake
 #
-# The packages come from builds of their own presets (release and windows) in BINARY/deb and
-# BINARY/windows; the Windows build leaves out its tests, which the windows workflow runs under Wine.
+# The packages come from builds of their own presets (release, aarch64 and windows) in BINARY/deb,
+# BINARY/deb-arm64 and BINARY/windows; the cross builds leave out their tests, which the aarch64 and
+# windows workflows run under qemu and Wine.
 cmake_minimum_required(VERSION 3.25)
 
 foreach(variable SOURCE BINARY FOLDER VERSION GIT)
@@ -42,11 +43,16 @@ set(notes ${BINARY}/RELEASE-NOTES.md)
 talverin_release_notes(${notes} ${SOURCE}/CHANGELOG.md ${VERSION})
 
 set(deb_build ${BINARY}/deb)
+set(arm64_build ${BINARY}/deb-arm64)
 set(windows_build ${BINARY}/windows)
 message(STATUS "The Debian package, in ${deb_build}")
 run(${CMAKE_COMMAND} --preset release -B ${deb_build})
 run(${CMAKE_COMMAND} --build ${deb_build})
 run(${CMAKE_CPACK_COMMAND} --config ${deb_build}/CPackConfig.cmake -B ${deb_build}/packages)
+message(STATUS "The Debian package for arm64, cross-built, in ${arm64_build}")
+run(${CMAKE_COMMAND} --preset aarch64 -B ${arm64_build} -DBUILD_TESTING=OFF)
+run(${CMAKE_COMMAND} --build ${arm64_build})
+run(${CMAKE_CPACK_COMMAND} --config ${arm64_build}/CPackConfig.cmake -B ${arm64_build}/packages)
 message(STATUS "The Windows programs, zip archive and installer, in ${windows_build}")
 run(${CMAKE_COMMAND} --preset windows -B ${windows_build} -DBUILD_TESTING=OFF)
 run(${CMAKE_COMMAND} --build ${windows_build})
@@ -66,6 +72,7 @@ endif()
 
 set(files
     ${deb_build}/packages/talverin-tools_${VERSION}_amd64.deb
+    ${arm64_build}/packages/talverin-tools_${VERSION}_arm64.deb
     ${windows_build}/packages/talverin-tools-${VERSION}-windows-x86_64.msi
     ${windows_build}/packages/talverin-tools-${VERSION}-windows-x86_64.zip
     ${source_archive}

@@ -57,7 +57,18 @@ else()
     set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TALVERIN_PACKAGE_MAINTAINER}")
     set(CPACK_DEBIAN_PACKAGE_SECTION science)
     set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON) # the C and C++ libraries the programs were linked with
+    if(CMAKE_CROSSCOMPILING)
+        # A cross build (cmake/linux-cross.cmake) makes the package of its processor, under Debian's
+        # name of it (aarch64: arm64), its Depends found in the cross compiler's libraries.
+        execute_process(COMMAND dpkg-architecture -t${TALVERIN_CROSS_TRIPLE} -qDEB_HOST_ARCH
+            OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE
+            ERROR_QUIET COMMAND_ERROR_IS_FATAL ANY)
+        set(CPACK_TALVERIN_CROSS_TRIPLE ${TALVERIN_CROSS_TRIPLE})
+        list(APPEND CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/cross_depends.cmake)
+    else()
+        # Depends: the C and C++ libraries the programs were linked with.
+        set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+    endif()
     # The ar headers of the .deb record its members' modes as the umask left them: set to 0644.
     set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/deb_member_modes.cmake)
     # The extended description, in lines of at most 80 characters, after the summary line.
