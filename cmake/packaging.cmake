@@ -59,10 +59,12 @@ else()
     set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
     if(CMAKE_CROSSCOMPILING)
         # A cross build (cmake/linux-cross.cmake) makes the package of its processor, under Debian's
-        # name of it (aarch64: arm64), its Depends found in the cross compiler's libraries.
-        execute_process(COMMAND dpkg-architecture -t${TALVERIN_CROSS_TRIPLE} -qDEB_HOST_ARCH
-            OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE
-            ERROR_QUIET COMMAND_ERROR_IS_FATAL ANY)
+        # name of it (aarch64: arm64; s390x: s390x), its Depends found in the cross compiler's
+        # libraries.
+        set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${CMAKE_SYSTEM_PROCESSOR})
+        if(CMAKE_SYSTEM_PROCESSOR STREQUAL aarch64)
+            set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+        endif()
         set(CPACK_TALVERIN_CROSS_TRIPLE ${TALVERIN_CROSS_TRIPLE})
         list(APPEND CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/cross_depends.cmake)
     else()
