@@ -80,10 +80,11 @@ check_install() {
     echo "cmake --install $build_dir installs $*"
 }
 
-# The Debian packages that the release folder's builds need (the release and windows presets).
+# The Debian packages that the release folder's builds need (the release, aarch64 and windows
+# presets).
 # shellcheck disable=SC2034 # used by the legs that source this file
 release_packages=(cmake ninja-build g++ git dpkg-dev go-md2man groff-base man-db zip
-    g++-mingw-w64-x86-64-posix wixl msitools faketime)
+    g++-aarch64-linux-gnu qemu-user g++-mingw-w64-x86-64-posix wixl msitools faketime)
 
 # release_folder: the release folder of this checkout (cmake --workflow --preset release-packages),
 # made or brought up to date first; prints its path.

@@ -11,6 +11,9 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_STRIP_FILES TRUE)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+# The modes in the packages are the build's, not the umask's: the staged folders and files get
+# 0755 and 0644 (the programs 0755) before cpack archives them.
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package_modes.cmake)
 # cpack runs apart from this configuration: it gets the same SOURCE_DATE_EPOCH through this file,
 # which also refuses to package a version that has no section in CHANGELOG.md as it stands when
 # cpack runs (every package carries the changelog, the Debian one as its own changelog).
@@ -54,7 +57,22 @@ else()
     set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TALVERIN_PACKAGE_MAINTAINER}")
     set(CPACK_DEBIAN_PACKAGE_SECTION science)
     set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON) # the C and C++ libraries the programs were linked with
+    if(CMAKE_CROSSCOMPILING)
+        # A cross build (cmake/linux-cross.cmake) makes the package of its processor, under Debian's
+        # name of it (aarch64: arm64; s390x: s390x), its Depends found in the cross compiler's
+        # libraries.
+        set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${CMAKE_SYSTEM_PROCESSOR})
+        if(CMAKE_SYSTEM_PROCESSOR STREQUAL aarch64)
+            set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+        endif()
+        set(CPACK_TALVERIN_CROSS_TRIPLE ${TALVERIN_CROSS_TRIPLE})
+        list(APPEND CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/cross_depends.cmake)
+    else()
+        # Depends: the C and C++ libraries the programs were linked with.
+        set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+    endif()
+    # The ar headers of the .deb record its members' modes as the umask left them: set to 0644.
+    set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/deb_member_modes.cmake)
     # The extended description, in lines of at most 80 characters, after the summary line.
     string(JOIN "\n" CPACK_DEBIAN_PACKAGE_DESCRIPTION
         "Converters of seismic event files (MP250, SPA, RDB) into TALVERIN points"
