@@ -66,7 +66,13 @@ first_release_commit=4092c0cab6390270563faa26765d4a9b786c5f55
 first_release=$release_build/first-release
 first_release_packages=$first_release/build/packages
 first_release_installer=$first_release_packages/talverin-tools-1.0.0-windows-x86_64.msi
-if [[ ! -f "$first_release_installer" ]]; then
+# A clone without the whole history (git clone --depth) lacks that commit: the upgrade from it is
+# then left out, and said so, rather than failing the rest.
+if ! git cat-file -e "$first_release_commit^{commit}" 2>/dev/null; then
+    echo "NOTE: commit ${first_release_commit:0:7} (1.0.0) is not in this clone (a shallow one?):" \
+        "the upgrade from the first release is not tested; git fetch --unshallow brings it"
+    first_release_installer=
+elif [[ ! -f "$first_release_installer" ]]; then
     echo "-- The first release's installer, built from its commit ${first_release_commit:0:7}"
     rm -rf "$first_release"
     mkdir -p "$first_release/source"
@@ -441,47 +447,53 @@ echo "user's PATH after uninstall:  $path_after"
 expect "PATH after uninstall" "REG_EXPAND_SZ C:\\First;${path_before#REG_EXPAND_SZ };C:\\Last" \
     "$path_after"
 
-echo "-- An upgrade from the first release, 1.0.0, to this one: one installed version, one PATH entry"
-first_release_top=$installer_scratch/first-release-zip/talverin-tools-1.0.0-windows-x86_64
-unzip -q "$first_release_packages/talverin-tools-1.0.0-windows-x86_64.zip" \
-    -d "$installer_scratch/first-release-zip"
-kept_on_upgrade=
-if [[ $version == 1.0.0 ]]; then
-    # This build is still of the first release's version: the newer installer holds its files as a
-    # later version 9.9.9, made with its packaging. Its programs are of the first release's
-    # version, so Windows Installer keeps the first release's in their place (a program is
-    # replaced only by a newer version); the other files are replaced.
-    kept_on_upgrade="*.exe"
-    cpack --config "$release_build/windows/CPackConfig.cmake" -D CPACK_PACKAGE_VERSION=9.9.9 \
-        -B "$installer_scratch/newer-build" >/dev/null
-    newer="$installer_scratch/newer/talverin-tools-9.9.9-windows-x86_64.msi"
-    mkdir "$installer_scratch/newer"
-    cp "$installer_scratch"/newer-build/talverin-tools-*-windows-x86_64.msi "$newer"
-    unzip -q "$installer_scratch"/newer-build/talverin-tools-*-windows-x86_64.zip \
-        -d "$installer_scratch/newer-zip"
-    newer_top=$(echo "$installer_scratch"/newer-zip/talverin-tools-*-windows-x86_64)
-else
-    newer=$installer
-    newer_top=$zip_top
+# The first release installed, then this one over it, then uninstalled.
+upgrade_from_first_release() {
+    echo "-- An upgrade from the first release, 1.0.0, to this one: one installed version, one PATH entry"
+    first_release_top=$installer_scratch/first-release-zip/talverin-tools-1.0.0-windows-x86_64
+    unzip -q "$first_release_packages/talverin-tools-1.0.0-windows-x86_64.zip" \
+        -d "$installer_scratch/first-release-zip"
+    kept_on_upgrade=
+    if [[ $version == 1.0.0 ]]; then
+        # This build is still of the first release's version: the newer installer holds its files as a
+        # later version 9.9.9, made with its packaging. Its programs are of the first release's
+        # version, so Windows Installer keeps the first release's in their place (a program is
+        # replaced only by a newer version); the other files are replaced.
+        kept_on_upgrade="*.exe"
+        cpack --config "$release_build/windows/CPackConfig.cmake" -D CPACK_PACKAGE_VERSION=9.9.9 \
+            -B "$installer_scratch/newer-build" >/dev/null
+        newer="$installer_scratch/newer/talverin-tools-9.9.9-windows-x86_64.msi"
+        mkdir "$installer_scratch/newer"
+        cp "$installer_scratch"/newer-build/talverin-tools-*-windows-x86_64.msi "$newer"
+        unzip -q "$installer_scratch"/newer-build/talverin-tools-*-windows-x86_64.zip \
+            -d "$installer_scratch/newer-zip"
+        newer_top=$(echo "$installer_scratch"/newer-zip/talverin-tools-*-windows-x86_64)
+    else
+        newer=$installer
+        newer_top=$zip_top
+    fi
+    check_file_versions "$newer" "$version"
+    path_before=$(user_path)
+    echo "user's PATH before install:   $path_before"
+    install_files "$first_release_installer" "$first_release_top"
+    check_version_resources 1.0.0
+    silent_install "$newer" "$newer_top" "$kept_on_upgrade"
+    if [[ -n "$kept_on_upgrade" ]]; then
+        diff -r "$first_release_top/bin" "$install_folder/bin"
+        echo "the programs of the same version stayed: the first release's"
+    fi
+    check_version_resources "$version"
+    path_installed=$(user_path)
+    echo "user's PATH after the upgrade: $path_installed"
+    expect "PATH after the upgrade" "${path_before%% *} $bin_entry;${path_before#* }" "$path_installed"
+    silent_uninstall "$newer"
+    path_after=$(user_path)
+    echo "user's PATH after uninstall:  $path_after"
+    expect "PATH after uninstall" "$path_before" "$path_after"
+}
+if [[ -n "$first_release_installer" ]]; then
+    upgrade_from_first_release
 fi
-check_file_versions "$newer" "$version"
-path_before=$(user_path)
-echo "user's PATH before install:   $path_before"
-install_files "$first_release_installer" "$first_release_top"
-check_version_resources 1.0.0
-silent_install "$newer" "$newer_top" "$kept_on_upgrade"
-if [[ -n "$kept_on_upgrade" ]]; then
-    diff -r "$first_release_top/bin" "$install_folder/bin"
-    echo "the programs of the same version stayed: the first release's"
-fi
-check_version_resources "$version"
-path_installed=$(user_path)
-echo "user's PATH after the upgrade: $path_installed"
-expect "PATH after the upgrade" "${path_before%% *} $bin_entry;${path_before#* }" "$path_installed"
-silent_uninstall "$newer"
-path_after=$(user_path)
-echo "user's PATH after uninstall:  $path_after"
-expect "PATH after uninstall" "$path_before" "$path_after"
 
 echo "-- A double-clicked install: Windows Installer's own window, then the note in Notepad"
 # msiexec with its full user interface, as a double-click starts it, on a virtual display: Wine's
