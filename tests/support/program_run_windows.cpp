@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <array>
+#include <chrono>
 #include <stdexcept>
 #include <thread>
 
@@ -118,14 +119,25 @@ ProgramRun runProgram(const std::filesystem::path& program,
     startup.hStdError = err.writeEnd();
     PROCESS_INFORMATION process{};
     const std::wstring folder = workingFolder.wstring();
-    const BOOL started = ::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0,
-                                          nullptr, folder.c_str(), &startup, &process);
+    // Under Wine, on a busy machine, CreateProcessW now and then fails with ERROR_INTERNAL_ERROR
+    // and works a moment later: such a start is tried again, a few times.
+    constexpr int kStartAttempts = 5;
+    BOOL started = FALSE;
+    DWORD error = 0;
+    for (int attempt = 0; attempt < kStartAttempts; ++attempt) {
+        started = ::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                   folder.c_str(), &startup, &process);
+        error = started ? 0 : ::GetLastError();
+        if (started || error != ERROR_INTERNAL_ERROR) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
     ::CloseHandle(nothing);
     out.closeWriteEnd();
     err.closeWriteEnd();
     if (!started) {
-        throw std::runtime_error("CreateProcessW failed with error " +
-                                 std::to_string(::GetLastError()));
+        throw std::runtime_error("CreateProcessW failed with error " + std::to_string(error));
     }
 
     ProgramRun run;
