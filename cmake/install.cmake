@@ -121,6 +121,10 @@ add_custom_target(package-documents ALL DEPENDS ${guide_forms} ${changelog}.gz $
 install(FILES ${guide_forms} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 set(talverin_doc_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/talverin-tools)
 install(FILES ${TALVERIN_COPYRIGHT} ${changelog}.gz ${readme}.gz DESTINATION ${talverin_doc_dir})
+# lintian's informational tag on the fortified calls, which the programs cannot have (its reason
+# stands in the file).
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/lintian-overrides
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME talverin-tools)
 # The sample files that the guides' examples use, each small enough to stay uncompressed; the
 # script that runs them belongs to the build.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${talverin_doc_dir}/examples

@@ -15,7 +15,8 @@ release_version() {
 linux_installed_files=(bin/{norite,dacite,gneiss,restart}
     share/man/man1/{norite,dacite,gneiss,restart}.1.gz
     share/doc/talverin-tools/{copyright,changelog.gz,README.md.gz}
-    share/doc/talverin-tools/examples/{block1.grc,sample.spa,sample.rdb,solved.res})
+    share/doc/talverin-tools/examples/{block1.grc,sample.spa,sample.rdb,solved.res}
+    share/lintian/overrides/talverin-tools)
 # shellcheck disable=SC2034
 windows_installed_files=(bin/{norite,dacite,gneiss,restart}.exe README.txt WINDOWS.txt CHANGELOG.txt
     copyright.txt docs/{norite,dacite,gneiss,restart}.txt
