@@ -181,7 +181,7 @@ private:
     bool ctrlZLeftToCaller_ = false;
     bool endedAtCtrlZ_ = false;
     bool pastCtrlZCounted_ = false;
-    std::uint64_t readPastCtrlZ_ = 0; // the bytes after the Ctrl-Z that its block held
+    std::uint64_t readPastCtrlZ_ = 0; // the bytes read after the Ctrl-Z: its block's, then the rest
 };
 
 class TextReader::WholeLines {
