@@ -17,8 +17,7 @@
 #   packaging/windows/test-installer.sh [RELEASE_BUILD]
 #
 # RELEASE_BUILD is the release-packages build (build/release-packages unless given), which holds
-# the release folder, the Linux build whose norite the installed one is compared with, and the
-# Windows build whose packaging makes a newer version while this one is still the first release's.
+# the release folder and the Linux build whose norite the installed one is compared with.
 # The first release's installer is built once in RELEASE_BUILD/first-release, from its commit (the
 # checkout must hold it), as its release folder built it. Needs wine, wine64, msitools, unzip,
 # python3, binutils-mingw-w64-x86-64 (windres and the Windows build's compiler), xvfb and procps
@@ -303,18 +302,18 @@ expect_no_norite() {
     fi
 }
 
-# install_files MSI [ZIP_FOLDER [EXCLUDED]]: installs silently, and checks that it installed the
-# files of the zip archive (unpacked in ZIP_FOLDER; but those whose names match the pattern
-# EXCLUDED) and that it is the one version in the list of installed programs.
+# install_files MSI [ZIP_FOLDER]: installs silently, and checks that it installed the files of the
+# zip archive (unpacked in ZIP_FOLDER) and that it is the one version in the list of installed
+# programs.
 install_files() {
     msiexec_silent "$(dirname "$1")" /i "$(basename "$1")" /qn
-    diff -r ${3:+-x "$3"} "${2:-$zip_top}" "$install_folder"
+    diff -r "${2:-$zip_top}" "$install_folder"
     expect "the installed programs" "$(product_code "$1")|||TALVERIN input tools" \
         "$(wine_text uninstaller --list | grep TALVERIN)"
     echo "installed the files of the zip archive in $install_folder_windows, listed as installed"
 }
 
-# silent_install MSI [ZIP_FOLDER [EXCLUDED]]: install_files, and the shortcuts checked; no Notepad
+# silent_install MSI [ZIP_FOLDER]: install_files, and the shortcuts checked; no Notepad
 # opened.
 silent_install() {
     install_files "$@"
@@ -453,40 +452,17 @@ upgrade_from_first_release() {
     first_release_top=$installer_scratch/first-release-zip/talverin-tools-1.0.0-windows-x86_64
     unzip -q "$first_release_packages/talverin-tools-1.0.0-windows-x86_64.zip" \
         -d "$installer_scratch/first-release-zip"
-    kept_on_upgrade=
-    if [[ $version == 1.0.0 ]]; then
-        # This build is still of the first release's version: the newer installer holds its files as a
-        # later version 9.9.9, made with its packaging. Its programs are of the first release's
-        # version, so Windows Installer keeps the first release's in their place (a program is
-        # replaced only by a newer version); the other files are replaced.
-        kept_on_upgrade="*.exe"
-        cpack --config "$release_build/windows/CPackConfig.cmake" -D CPACK_PACKAGE_VERSION=9.9.9 \
-            -B "$installer_scratch/newer-build" >/dev/null
-        newer="$installer_scratch/newer/talverin-tools-9.9.9-windows-x86_64.msi"
-        mkdir "$installer_scratch/newer"
-        cp "$installer_scratch"/newer-build/talverin-tools-*-windows-x86_64.msi "$newer"
-        unzip -q "$installer_scratch"/newer-build/talverin-tools-*-windows-x86_64.zip \
-            -d "$installer_scratch/newer-zip"
-        newer_top=$(echo "$installer_scratch"/newer-zip/talverin-tools-*-windows-x86_64)
-    else
-        newer=$installer
-        newer_top=$zip_top
-    fi
-    check_file_versions "$newer" "$version"
+    check_file_versions "$installer" "$version"
     path_before=$(user_path)
     echo "user's PATH before install:   $path_before"
     install_files "$first_release_installer" "$first_release_top"
     check_version_resources 1.0.0
-    silent_install "$newer" "$newer_top" "$kept_on_upgrade"
-    if [[ -n "$kept_on_upgrade" ]]; then
-        diff -r "$first_release_top/bin" "$install_folder/bin"
-        echo "the programs of the same version stayed: the first release's"
-    fi
+    silent_install "$installer"
     check_version_resources "$version"
     path_installed=$(user_path)
     echo "user's PATH after the upgrade: $path_installed"
     expect "PATH after the upgrade" "${path_before%% *} $bin_entry;${path_before#* }" "$path_installed"
-    silent_uninstall "$newer"
+    silent_uninstall "$installer"
     path_after=$(user_path)
     echo "user's PATH after uninstall:  $path_after"
     expect "PATH after uninstall" "$path_before" "$path_after"
