@@ -4,7 +4,8 @@
 # Start-menu folder and the Send To entries, their targets and arguments read back from the
 # shortcuts; the version resource of each installed program; the programs found through the user's
 # PATH by a new Command Prompt and by the "TALVERIN tools command prompt"; a conversion, and one
-# started as Send To starts it (three files in two folders, each points file beside its input); a
+# started as each Send To entry starts it (files in two folders, extensions in either letter case,
+# each points file beside its input); dacite --each *.spa over S4.SPA and s5.spa; norite /?; a
 # silent uninstall, and after it neither the files nor the shortcuts nor the PATH entry left, the
 # rest of the user's PATH as it was, the user's Send To folder and their own entries in it kept.
 # The programs' versions in the installer's File table; the installer refusing Windows 7 and
@@ -223,35 +224,49 @@ check_command_prompt() {
     echo "the command prompt opens in the Documents folder and finds norite"
 }
 
-# check_send_to_run: starts each MP250 Send To entry's target as Explorer does, in the entry's
-# working folder, with the entry's arguments and the full paths of three files in two folders
-# after them; each points file must be written beside its input, the same points as a Linux run.
+# check_send_to_run ENTRY PROGRAM EXAMPLE INPUT...: starts the target of the Send To entry ENTRY as
+# Explorer does, in the entry's working folder, with the entry's arguments and the full paths of the
+# INPUTs (copies of the installed EXAMPLE, under the scratch folder's send-to/) after them; each
+# points file must be written beside its input, the same points as the Linux PROGRAM's.
 check_send_to_run() {
+    local entry=$1 program=$2 example=$3
+    shift 3
     local fields target arguments folder
-    fields=$(shortcut "$send_to/TALVERIN points from MP250 files.lnk")
+    fields=$(shortcut "$send_to/$entry.lnk")
     target=$(cut -d '|' -f 1 <<<"$fields")
     arguments=$(cut -d '|' -f 2 <<<"$fields")
     folder=$(wine_text winepath -u "$(cut -d '|' -f 3 <<<"$fields")")
-    mkdir -p "$installer_scratch/send-to/blast 1" "$installer_scratch/send-to/Grube Süd"
-    local inputs=("blast 1/east.grc" "blast 1/west.grc" "Grube Süd/block1.grc")
     local input windows_paths=()
-    for input in "${inputs[@]}"; do
-        cp "$install_folder/examples/block1.grc" "$installer_scratch/send-to/$input"
+    for input in "$@"; do
+        mkdir -p "$(dirname "$installer_scratch/send-to/$input")"
+        cp "$install_folder/examples/$example" "$installer_scratch/send-to/$input"
         windows_paths+=("$(wine_text winepath -w "$installer_scratch/send-to/$input")")
     done
     # shellcheck disable=SC2086 # the entry's arguments are words of their own
     (cd "$folder" && wine "$target" $arguments "${windows_paths[@]}" </dev/null) |
         tee "$installer_scratch/send-to.out"
-    (cd "$installer_scratch/linux" && "$linux_norite" block1) >/dev/null
-    for input in "${inputs[@]}"; do
-        sed 's/$/\r/' "$installer_scratch/linux/block1.pts" |
-            cmp - "$installer_scratch/send-to/${input%.grc}.pts"
+    cp "examples/$example" "$installer_scratch/linux/"
+    (cd "$installer_scratch/linux" && "$release_build/deb/converters/$program/$program" \
+        "${example%.*}") >/dev/null
+    for input in "$@"; do
+        sed 's/$/\r/' "$installer_scratch/linux/${example%.*}.pts" |
+            cmp - "$installer_scratch/send-to/${input%.*}.pts"
     done
-    if [[ $(grep -c '^- done' "$installer_scratch/send-to.out") != 3 ]]; then
-        echo "the Send To run did not convert the three files" >&2
+    if [[ $(grep -c '^- done' "$installer_scratch/send-to.out") != "$#" ]]; then
+        echo "the Send To run of \"$entry\" did not convert the $# files" >&2
         exit 1
     fi
-    echo "a run as Send To starts it wrote each points file beside its input"
+    echo "a run as \"$entry\" starts it wrote each points file beside its input"
+}
+
+# check_send_to_runs: each Send To entry over files in two folders, names with blanks and beyond
+# ASCII, extensions in either letter case as Explorer and old systems give them.
+check_send_to_runs() {
+    check_send_to_run "TALVERIN points from MP250 files" norite block1.grc \
+        "blast 1/east.grc" "blast 1/west.grc" "Grube Süd/block1.grc"
+    check_send_to_run "TALVERIN points from SPA files" dacite sample.spa \
+        "blast 1/S4.SPA" "Grube Süd/s5.spa"
+    check_send_to_run "TALVERIN points from RDB files" gneiss sample.rdb "blast 1/R1.RDB"
 }
 
 # check_version_resources VERSION: each installed program's version resource, read back from the
@@ -412,7 +427,23 @@ mkdir "$installer_scratch/linux" && cp examples/block1.grc "$installer_scratch/l
 cmp "$installer_scratch/linux.out" "$installer_scratch/windows.out"
 sed 's/$/\r/' "$installer_scratch/linux/block1.pts" | cmp - "$installer_scratch/block1.pts"
 echo "the installed norite wrote the same points as the Linux one, with CR LF line ends"
-check_send_to_run
+mkdir "$installer_scratch/each"
+cp "$install_folder/examples/sample.spa" "$installer_scratch/each/S4.SPA"
+cp "$install_folder/examples/sample.spa" "$installer_scratch/each/s5.spa"
+(cd "$installer_scratch/each" && wine_text cmd /c dacite --each '*.spa') | tee "$installer_scratch/each.out"
+if [[ ! -f "$installer_scratch/each/S4.pts" || ! -f "$installer_scratch/each/s5.pts" ]]; then
+    echo "dacite --each *.spa did not convert S4.SPA and s5.spa" >&2
+    exit 1
+fi
+echo "dacite --each *.spa converted S4.SPA and s5.spa"
+help_screen=$(cd "$installer_scratch" && wine_text cmd /c norite /?)
+if [[ $help_screen != *"Usage: norite"* ]]; then
+    printf '%s\n' "$help_screen" >&2
+    echo "norite /? did not show the help screen" >&2
+    exit 1
+fi
+echo "norite /? shows the help screen"
+check_send_to_runs
 
 silent_uninstall "$installer"
 path_after=$(user_path)

@@ -3,11 +3,7 @@
 // READY to say that it holds it, and closes FILE MILLISECONDS later; with PATTERN, MILLISECONDS
 // after the first entry that matches PATTERN (such as a program's temporary file) appears. Exit
 // status 0 when FILE was held, 1 on a wrong command line, 2 when FILE could not be opened.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
+#include "support/windows_api.h"
 
 #include <cwchar>
 

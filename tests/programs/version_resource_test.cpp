@@ -3,7 +3,7 @@
 // or an IT department sees.
 #include <gtest/gtest.h>
 
-#include <windows.h>
+#include "support/windows_api.h"
 
 #include <cstdint>
 #include <optional>

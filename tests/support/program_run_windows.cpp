@@ -2,11 +2,7 @@
 // on pipes, and standard input on NUL.
 #include "support/program_run.h"
 
-#ifndef NOMINMAX // std::min, not the macro (the C++ library may have asked already)
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
+#include "support/windows_api.h"
 
 #include <array>
 #include <chrono>
