@@ -5,7 +5,6 @@
 #include "textstream/finish_output.h"
 #include "textstream/text_mode.h"
 
-#include <array>
 #include <string_view>
 
 namespace talverin {
@@ -15,25 +14,6 @@ constexpr char kCommentMark = '*';
 
 // The search may load a step's bytes past the data.
 static_assert(LoadsWithinRoom<kRunStopStride - 1>);
-
-// The head of bemsolver's table of nodal results, one entry per line, without line ends.
-constexpr std::array<std::string_view, 15> kCommentBlock = {
-    "*******************************************************************************",
-    "**                                                                           **",
-    "**                                 BEMSOLVER                                 **",
-    "**                                                                           **",
-    "*******************************************************************************",
-    "*",
-    "* Nodal Stresses and Displacements",
-    "* |-------|-----------|-----------------------------|",
-    "* | Node  |_Location__|_______Stress Tensor_________|",
-    "* | No.   | N   U   E | NN | UU | EE | NU | UE | EN |",
-    "* |-------|-----------|-----------------------------|",
-    "*         |--------------------|--------------------|",
-    "*         |_Principal_Stresses_|___Displacements____|",
-    "*         | Maj. | Int. | Min. |  XN  |  XU  |  XE  |",
-    "*         |--------------------|--------------------|",
-};
 
 // Only the first character decides: a line of any length is a comment line or a data line whole.
 bool atCommentLine(LineCharacters& in) {
