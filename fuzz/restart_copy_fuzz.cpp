@@ -12,7 +12,6 @@
 #include "restart/restart_file.h"
 #include "textstream/platform_file.h"
 
-#include <array>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,24 +22,6 @@ using namespace talverin;
 using namespace talverin::fuzzing;
 
 constexpr std::size_t kWriterBufferSizes[] = {7, 61, 509, TextWriter::kDefaultBufferSize};
-
-constexpr std::array<std::string_view, 15> kCommentBlock = {
-    "*******************************************************************************",
-    "**                                                                           **",
-    "**                                 BEMSOLVER                                 **",
-    "**                                                                           **",
-    "*******************************************************************************",
-    "*",
-    "* Nodal Stresses and Displacements",
-    "* |-------|-----------|-----------------------------|",
-    "* | Node  |_Location__|_______Stress Tensor_________|",
-    "* | No.   | N   U   E | NN | UU | EE | NU | UE | EN |",
-    "* |-------|-----------|-----------------------------|",
-    "*         |--------------------|--------------------|",
-    "*         |_Principal_Stresses_|___Displacements____|",
-    "*         | Maj. | Int. | Min. |  XN  |  XU  |  XE  |",
-    "*         |--------------------|--------------------|",
-};
 
 bool isComment(const TextLine& line) {
     return line.text.starts_with('*');

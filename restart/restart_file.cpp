@@ -5,7 +5,6 @@
 #include "textstream/finish_output.h"
 #include "textstream/text_mode.h"
 
-#include <array>
 #include <string_view>
 
 namespace talverin {
@@ -13,30 +12,11 @@ namespace {
 
 constexpr char kCommentMark = '*';
 
-// The search may load a step's bytes past the data, which end at most at the block's end.
-static_assert(kRunStopStride - 1 <= TextReader::kLoadRoom, "the search's loads stay in the room");
-
-// The head of bemsolver's table of nodal results, one entry per line, without line ends.
-constexpr std::array<std::string_view, 15> kCommentBlock = {
-    "*******************************************************************************",
-    "**                                                                           **",
-    "**                                 BEMSOLVER                                 **",
-    "**                                                                           **",
-    "*******************************************************************************",
-    "*",
-    "* Nodal Stresses and Displacements",
-    "* |-------|-----------|-----------------------------|",
-    "* | Node  |_Location__|_______Stress Tensor_________|",
-    "* | No.   | N   U   E | NN | UU | EE | NU | UE | EN |",
-    "* |-------|-----------|-----------------------------|",
-    "*         |--------------------|--------------------|",
-    "*         |_Principal_Stresses_|___Displacements____|",
-    "*         | Maj. | Int. | Min. |  XN  |  XU  |  XE  |",
-    "*         |--------------------|--------------------|",
-};
+// The search may load a step's bytes past the data.
+static_assert(LoadsWithinRoom<kRunStopStride - 1>);
 
 // Only the first character decides: a line of any length is a comment line or a data line whole.
-bool atCommentLine(TextReader& in) {
+bool atCommentLine(LineCharacters& in) {
     return in.peek() == kCommentMark;
 }
 
@@ -49,14 +29,10 @@ struct RunEnd {
 
 // Writes the bytes from `from` on, up to the first comment line, a Ctrl-Z or `end`, and finds how
 // far that is. Only a line end that differs from the native one is written anew; `lineBegins` tells
-// whether `from` starts a line. A CR right before `end` may yet begin a CR LF line end: it is left
-// for the next bytes to decide unless they are the `last`.
+// whether `from` starts a line, `last` whether the bytes are the last of the input.
 RunEnd writeDataBytes(const char* from, const char* end, bool lineBegins, bool last,
                       RunStopSearch findRunStop, TextWriter& out) {
     const char* const start = from;
-    if (!last && endsInCarriageReturn(from, end)) {
-        --end;
-    }
     for (const char* at = from;; ++at) {
         at = findRunStop(at, end, kCommentMark);
         if (at == end) {
@@ -89,31 +65,29 @@ RunEnd writeDataBytes(const char* from, const char* end, bool lineBegins, bool l
     return {end, false};
 }
 
-// Copies the data lines from the current one on, which has begun and is no comment line, up to
-// the next comment line (left out) or the end of the input. The bytes go from the reader's block
-// to the file as they stand, in runs up to the next byte that needs a look (findRunStop). Each
-// read is sized so that the run it brings fills the writer's buffer, and so goes to the file
-// without a copy.
+// Copies the data lines from the reader's start() on, where a line begins that is no comment
+// line, up to the next comment line (left out) or the end of the input. The bytes go from the
+// reader's block to the file as they stand, in runs up to the next byte that needs a look
+// (findRunStop, which stops at a Ctrl-Z too). Each read is sized so that the run it brings fills
+// the writer's buffer, and so goes to the file without a copy.
 void copyDataLines(TextReader& in, TextWriter& out) {
-    in.leaveCtrlZToCaller(); // one of the bytes the search stops at
+    ByteRuns runs(in);
     const RunStopSearch findRunStop = chosenRunStopSearch();
     bool lineBegins = false;
-    bool last = false;
     while (!out.failed()) {
-        const std::string_view bytes = in.bytesAtHand();
+        const bool last = runs.ended();
+        const std::string_view bytes = runs.atHand();
         const RunEnd run = writeDataBytes(bytes.data(), bytes.data() + bytes.size(), lineBegins,
                                           last, findRunStop, out);
         const auto taken = static_cast<std::size_t>(run.end - bytes.data());
         if (taken != 0) {
             lineBegins = bytes[taken - 1] == '\n';
         }
-        in.takeBytes(taken);
+        runs.take(taken);
         if (run.copyEnds || last) {
             return;
         }
-        const std::size_t held = bytes.size() - taken;
-        const std::size_t room = out.roomInBuffer();
-        last = !in.readOn(room > held ? room - held : 1);
+        runs.readOnTo(out.roomInBuffer());
     }
 }
 
@@ -127,10 +101,11 @@ void writeCommentBlock(TextWriter& out) {
 }
 
 void copyBoundaryResults(TextReader& in, TextWriter& out) {
-    bool haveLine = in.beginLine();
-    while (haveLine && atCommentLine(in)) {
-        in.endLine();
-        haveLine = in.beginLine();
+    LineCharacters lines(in);
+    bool haveLine = lines.beginLine();
+    while (haveLine && atCommentLine(lines)) {
+        lines.endLine();
+        haveLine = lines.beginLine();
     }
     if (haveLine) {
         copyDataLines(in, out);

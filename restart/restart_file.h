@@ -12,10 +12,32 @@
 #include "textstream/output_file.h"
 #include "textstream/text_reader.h"
 
+#include <array>
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace talverin {
+
+// The head of bemsolver's table of nodal results, one entry per line, without line ends: the
+// comment block that begins every restart file.
+inline constexpr std::array<std::string_view, 15> kCommentBlock = {
+    "*******************************************************************************",
+    "**                                                                           **",
+    "**                                 BEMSOLVER                                 **",
+    "**                                                                           **",
+    "*******************************************************************************",
+    "*",
+    "* Nodal Stresses and Displacements",
+    "* |-------|-----------|-----------------------------|",
+    "* | Node  |_Location__|_______Stress Tensor_________|",
+    "* | No.   | N   U   E | NN | UU | EE | NU | UE | EN |",
+    "* |-------|-----------|-----------------------------|",
+    "*         |--------------------|--------------------|",
+    "*         |_Principal_Stresses_|___Displacements____|",
+    "*         | Maj. | Int. | Min. |  XN  |  XU  |  XE  |",
+    "*         |--------------------|--------------------|",
+};
 
 // The size of the blocks in which restart reads the old results file. The data lines go from the
 // block straight to the new file, each read bringing what fills the writer's buffer (also 1 MiB):
@@ -38,7 +60,7 @@ struct NewResultsFile {
 // The error line for an existing entry of the new restart file's name.
 std::string alreadyExistsLine(const std::string& newName);
 
-// Writes the 15 lines of the comment block that begins every restart file.
+// Writes kCommentBlock, each line with the native line end.
 void writeCommentBlock(TextWriter& out);
 
 // Skips the leading comment lines of `in` and copies the run of data lines after them, up to the

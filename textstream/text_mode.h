@@ -10,7 +10,7 @@ namespace talverin {
 
 inline constexpr char kCtrlZ = '\x1a';
 
-// A line and the length of the line end that follows it: 1 for LF, 2 for CR LF.
+// A line and the length of the line end that follows it: 1 for LF, 2 for CR LF, 0 for none yet.
 struct EndedLine {
     std::string_view line;
     std::size_t lineEndLength;
@@ -36,12 +36,6 @@ inline const char* lineFeedOfLineEndAt(const char* at, const char* end) {
         return at + 1;
     }
     return nullptr;
-}
-
-// True when the bytes from `from` to `end` end with a CR: while more bytes may follow, it may yet
-// turn out to begin a CR LF line end.
-inline bool endsInCarriageReturn(const char* from, const char* end) {
-    return end != from && end[-1] == '\r';
 }
 
 } // namespace talverin

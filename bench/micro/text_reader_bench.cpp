@@ -1,5 +1,5 @@
-// The text reader's line splitting: talverin::TextReader over a file of event lines, taking each
-// line in runs (as the restart copy does) or character by character (as the field scanners do).
+// The text reader's line splitting: talverin::LineCharacters over a file of event lines, taking
+// each line in the pieces the block holds or character by character (as the field scanners do).
 #include "bench/micro/sample_text.h"
 #include "textstream/text_reader.h"
 
@@ -24,7 +24,8 @@ void setBytes(benchmark::State& state) {
 
 void textReaderRuns(benchmark::State& state) {
     for (auto _ : state) {
-        talverin::TextReader reader = openSample();
+        talverin::TextReader input = openSample();
+        talverin::LineCharacters reader(input);
         std::size_t characters = 0;
         while (reader.beginLine()) {
             while (reader.peek() != talverin::kEndOfText) {
@@ -41,7 +42,8 @@ BENCHMARK(textReaderRuns);
 
 void textReaderCharacters(benchmark::State& state) {
     for (auto _ : state) {
-        talverin::TextReader reader = openSample();
+        talverin::TextReader input = openSample();
+        talverin::LineCharacters reader(input);
         std::uint64_t sum = 0;
         while (reader.beginLine()) {
             for (int c = reader.peek(); c != talverin::kEndOfText; c = reader.peek()) {
@@ -58,7 +60,8 @@ BENCHMARK(textReaderCharacters);
 
 void textReaderSkipLines(benchmark::State& state) {
     for (auto _ : state) {
-        talverin::TextReader reader = openSample();
+        talverin::TextReader input = openSample();
+        talverin::LineCharacters reader(input);
         std::size_t lines = 0;
         while (reader.beginLine()) {
             reader.endLine();

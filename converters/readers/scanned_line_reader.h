@@ -20,7 +20,7 @@ namespace talverin {
 // The event lines scanned field by field are masked 64 characters at a time; a window begins at
 // most at the line's end, so its loads stay in the reader's load room.
 using MaskedEventFields = MaskedFields<4>;
-static_assert(MaskedEventFields::kLoad <= TextReader::kLoadRoom, "the windows' loads stay there");
+static_assert(LoadsWithinRoom<MaskedEventFields::kLoad>, "the windows' loads stay there");
 
 // The coordinates of a line, from its fields' scanNumber: each must be a number that fits single
 // precision. With kTellsWhy they are judged as the report tells it: each must have the form of a
@@ -82,7 +82,7 @@ inline void takeVerdict(const JudgedLine& judged, std::span<NueLocation> batch, 
 template <class ScanLine, class Tally>
 std::size_t readWholeLines(TextReader& input, std::span<NueLocation> batch, std::size_t count,
                            ScanLine& scanLine, Tally& tally) {
-    TextReader::WholeLines lines = input.wholeLines();
+    WholeLines lines(input);
     std::string_view text;
     while (count < batch.size() && lines.next(text)) {
         if (text.empty()) {
@@ -95,18 +95,19 @@ std::size_t readWholeLines(TextReader& input, std::span<NueLocation> batch, std:
         StringSource line(text, lines.readableEnd());
         takeVerdict(scanLine(line), batch, count, tally);
     }
-    input.resumeAfter(lines);
+    input.resumeAt(lines.stop());
     return count;
 }
 
 // Fills `batch` with the locations of the next lines that `scanLine` accepts, as a
 // ReadLocationBatch, and tells `tally` what became of every line. `scanLine(line)` judges a line
-// from `line`, a StringSource or the TextReader itself at the start of a line, and gives a
+// from `line`, a StringSource or the LineCharacters at the start of a line, and gives a
 // JudgedLine; the rest of the line is skipped. Nearly every line is whole in the buffer, and read
 // there; the reader reads on when the buffer holds no further whole line.
 template <class ScanLine, class Tally>
 std::size_t readAcceptedLines(TextReader& input, std::span<NueLocation> batch, ScanLine scanLine,
                               Tally& tally) {
+    LineCharacters characters(input);
     std::size_t count = 0;
     for (;;) {
         count = readWholeLines(input, batch, count, scanLine, tally);
@@ -114,19 +115,19 @@ std::size_t readAcceptedLines(TextReader& input, std::span<NueLocation> batch, S
             return count;
         }
         if constexpr (!Tally::kTellsWhy) {
-            input.skipEmptyLines();
+            characters.skipEmptyLines();
         }
-        if (!input.beginLine()) {
+        if (!characters.beginLine()) {
             return count;
         }
-        if (input.lineEndsAfterAtHand() && !input.failed()) {
+        if (characters.lineEndsAfterAtHand() && !input.failed()) {
             continue; // whole now that the reader has read on
         }
         // A line longer than the block, or the last line and without a line end: read through
-        // the reader.
-        const JudgedLine judged = scanLine(input);
+        // its characters.
+        const JudgedLine judged = scanLine(characters);
         // Whatever follows the last needed field is not looked at.
-        const bool ended = input.endLine();
+        const bool ended = characters.endLine();
         if (input.failed()) {
             return count; // a line cut short by a read error is not used
         }

@@ -1,5 +1,6 @@
 // Runs the built restart in a scratch folder and checks what it prints, its exit status and the
 // files it leaves.
+#include "restart/restart_file.h"
 #include "support/native_text.h"
 #include "support/program_run.h"
 #include "support/scratch_folder.h"
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,23 +24,14 @@ using test_support::nativeLines;
 using test_support::nativeText;
 using test_support::ProgramRun;
 
-const std::string kCommentBlock = nativeLines({
-    "*******************************************************************************",
-    "**                                                                           **",
-    "**                                 BEMSOLVER                                 **",
-    "**                                                                           **",
-    "*******************************************************************************",
-    "*",
-    "* Nodal Stresses and Displacements",
-    "* |-------|-----------|-----------------------------|",
-    "* | Node  |_Location__|_______Stress Tensor_________|",
-    "* | No.   | N   U   E | NN | UU | EE | NU | UE | EN |",
-    "* |-------|-----------|-----------------------------|",
-    "*         |--------------------|--------------------|",
-    "*         |_Principal_Stresses_|___Displacements____|",
-    "*         | Maj. | Int. | Min. |  XN  |  XU  |  XE  |",
-    "*         |--------------------|--------------------|",
-});
+// The comment block as restart writes it, each line with the native line end.
+const std::string kCommentBlockText = [] {
+    std::string text;
+    for (std::string_view line : kCommentBlock) {
+        text += nativeLines({line});
+    }
+    return text;
+}();
 
 const std::string kHelpScreen = "\n"
                                 "Usage: restart <oldfile> <newfile>\n\n"
@@ -149,7 +142,7 @@ TEST(RestartCli, NeedsTwoToFourArguments) {
             EXPECT_FALSE(scene.exists("test2.res"));
         } else {
             EXPECT_EQ(result.output, nativeText(completed("test2.res")));
-            EXPECT_EQ(scene.read("test2.res"), kCommentBlock + nativeLines({kDataLine}));
+            EXPECT_EQ(scene.read("test2.res"), kCommentBlockText + nativeLines({kDataLine}));
         }
     }
 }
@@ -209,7 +202,7 @@ TEST(RestartCli, FindsTheOldResultsFileUnderTheExtendedNameFirst) {
             EXPECT_FALSE(scene.exists("new.res"));
         } else {
             EXPECT_EQ(result.exitStatus, 0);
-            EXPECT_EQ(scene.read("new.res"), kCommentBlock + nativeLines({c.used}));
+            EXPECT_EQ(scene.read("new.res"), kCommentBlockText + nativeLines({c.used}));
         }
         for (const auto& name : c.present) {
             EXPECT_EQ(scene.read(name), "* " + name + "\n" + name + "\n");
@@ -235,7 +228,7 @@ TEST(RestartCli, NamesTheRestartFileAfterTheNewModel) {
         std::vector<std::string> expectedEntries{restartName, "test.res"};
         std::sort(expectedEntries.begin(), expectedEntries.end());
         EXPECT_EQ(scene.entries(), expectedEntries);
-        EXPECT_EQ(scene.read(restartName), kCommentBlock + nativeLines({kDataLine}));
+        EXPECT_EQ(scene.read(restartName), kCommentBlockText + nativeLines({kDataLine}));
     }
 }
 
@@ -333,7 +326,7 @@ TEST(RestartCli, HandlesNamesBeyondAscii) {
     ProgramRun built = scene.run({"Grube_Süd", "東区.tvm"});
     EXPECT_EQ(built.output, nativeText(completed("東区.res")));
     EXPECT_EQ(built.exitStatus, 0);
-    EXPECT_EQ(scene.read("東区.res"), kCommentBlock + nativeLines({kDataLine}));
+    EXPECT_EQ(scene.read("東区.res"), kCommentBlockText + nativeLines({kDataLine}));
 
     ProgramRun again = scene.run({"Grube_Süd", "東区"});
     EXPECT_EQ(again.output, nativeText(alreadyExists("東区.res")));
@@ -404,7 +397,7 @@ TEST(RestartCli, CopiesTheBoundaryResultsAfterTheCommentBlock) {
         ProgramRun result = scene.run({"old", "new"});
         EXPECT_EQ(result.output, nativeText(completed("new.res")));
         EXPECT_EQ(result.exitStatus, 0);
-        EXPECT_EQ(scene.read("new.res"), kCommentBlock + c.copied);
+        EXPECT_EQ(scene.read("new.res"), kCommentBlockText + c.copied);
         EXPECT_EQ(scene.read("old.res"), c.oldResults);
     }
 }
@@ -442,9 +435,9 @@ TEST(RestartCli, CopiesLongLinesWhole) {
         EXPECT_EQ(result.exitStatus, 0);
         const std::string written = scene.read("new.res");
         // Compared without printing: a mismatch would print lines of many kilobytes.
-        EXPECT_TRUE(written == kCommentBlock + c.copied)
+        EXPECT_TRUE(written == kCommentBlockText + c.copied)
             << "restart file of " << written.size() << " bytes, expected "
-            << kCommentBlock.size() + c.copied.size();
+            << kCommentBlockText.size() + c.copied.size();
     }
 }
 
@@ -508,7 +501,7 @@ TEST(RestartCli, CopiesRunsAcrossReadBlocks) {
                 lines = linesFilling(blockEnd, c.lineEnd.size());
                 // What the first block's lines come to in the restart file, after the comment
                 // block.
-                const std::size_t written = kCommentBlock.size() + blockEnd +
+                const std::size_t written = kCommentBlockText.size() + blockEnd +
                                             lines.size() * kNativeLineEnd.size() -
                                             lines.size() * c.lineEnd.size();
                 blockEnd = kReadBlockSize - written % kReadBlockSize;
@@ -523,7 +516,7 @@ TEST(RestartCli, CopiesRunsAcrossReadBlocks) {
             EXPECT_EQ(result.exitStatus, 0);
             // Compared without printing: a mismatch would print a megabyte.
             EXPECT_TRUE(scene.read("new.res") ==
-                        kCommentBlock + joined(lines, kNativeLineEnd) + c.tailCopied);
+                        kCommentBlockText + joined(lines, kNativeLineEnd) + c.tailCopied);
         }
     }
 }

@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(EverySearch, RunStopSearchTest, testing::ValuesIn(searc
 // so that a search that reports a place past the data's end is caught.
 struct Block {
     static constexpr std::size_t kData = 3 * kRunStopStride;
-    std::vector<char> bytes = std::vector<char>(kData + TextReader::kLoadRoom, '\r');
+    std::vector<char> bytes = std::vector<char>(kData + kLoadRoom, '\r');
     Block() { std::fill_n(bytes.begin(), kData, '7'); }
     const char* at(std::size_t place) const { return bytes.data() + place; }
 };

@@ -10,7 +10,7 @@ namespace talverin::test_support {
 
 // The rest of the current line, taken a buffer's piece at a time; peek reads on when the piece
 // at hand is used up, and tells the line's end.
-inline std::string restOfLineInPieces(TextReader& reader) {
+inline std::string restOfLineInPieces(LineCharacters& reader) {
     std::string text;
     while (reader.peek() != kEndOfText) {
         const std::string_view piece = reader.atHand();

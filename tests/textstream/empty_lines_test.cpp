@@ -48,7 +48,7 @@ std::vector<std::pair<const char*, RunLength>> runLengths() {
 // Every string of up to six of LF, CR and 'x', behind runs of LFs that end on each side of the
 // search's steps. The bytes past the end are LFs, so that a run reaching past the end is caught.
 TEST(LineEndRun, CountsWhatAPlainReadingCounts) {
-    constexpr std::size_t kRoom = TextReader::kLoadRoom;
+    constexpr std::size_t kRoom = kLoadRoom;
     const char kAlphabet[] = {'\n', '\r', 'x'};
     for (std::size_t lead : {0u, 1u, 2u, 62u, 63u, 64u, 65u, 127u, 128u, 129u}) {
         for (std::size_t length = 0; length <= 6; ++length) {
@@ -82,7 +82,7 @@ enum class Reading {
     EveryLine,          // one by one
     SkippingEmpty,      // every line but the empty ones, passed over in runs
     WholeWherePossible, // the same, the lines whole in the buffer and their runs of empty lines
-                        // through wholeLines
+                        // through WholeLines
 };
 
 // Every line, with an LF when it had a line end, read the way `reading` says.
@@ -91,11 +91,12 @@ std::vector<std::string> readLines(const ScratchFolder& folder, const std::strin
     writeFileBytes(folder / "input.txt", bytes);
     auto file = openForReading((folder / "input.txt").string());
     EXPECT_TRUE(file.has_value());
-    TextReader reader(std::move(*file), block);
+    TextReader input(std::move(*file), block);
+    LineCharacters reader(input);
     std::vector<std::string> lines;
     for (;;) {
         if (reading == Reading::WholeWherePossible) {
-            TextReader::WholeLines whole = reader.wholeLines();
+            WholeLines whole(input);
             for (std::string_view text; whole.next(text);) {
                 if (text.empty()) {
                     whole.passEmptyLines();
@@ -103,7 +104,7 @@ std::vector<std::string> readLines(const ScratchFolder& folder, const std::strin
                     lines.push_back(std::string(text) + '\n');
                 }
             }
-            reader.resumeAfter(whole);
+            input.resumeAt(whole.stop());
         }
         if (reading != Reading::EveryLine) {
             reader.skipEmptyLines();
@@ -117,7 +118,7 @@ std::vector<std::string> readLines(const ScratchFolder& folder, const std::strin
         std::string text = restOfLineInPieces(reader);
         lines.push_back(reader.endLine() ? text + '\n' : text);
     }
-    EXPECT_FALSE(reader.failed());
+    EXPECT_FALSE(input.failed());
     return lines;
 }
 

@@ -40,8 +40,8 @@ constexpr OutputEndingLines kLinesWithReasons{.done = "done\n",
 // Reads `input` to its end, as a run does before its ending, and ends the run.
 Finished readAndFinish(TextReader& input, OutputFile& output,
                        const OutputEndingLines& lines = kLines) {
-    while (input.beginLine()) {
-        input.endLine();
+    for (LineCharacters characters(input); characters.beginLine();) {
+        characters.endLine();
     }
     ::testing::internal::CaptureStdout();
     const OutputEnding ending = finishOutput(input, output, lines);

@@ -24,7 +24,7 @@ TYPED_TEST_SUITE(LineFeedFinderTest, Finders);
 // a search that reports a place past the data's end is caught.
 struct Block {
     static constexpr std::size_t kData = 6 * kLineFeedPiece;
-    std::vector<char> bytes = std::vector<char>(kData + TextReader::kLoadRoom, '\n');
+    std::vector<char> bytes = std::vector<char>(kData + kLoadRoom, '\n');
     const char* at(std::size_t place) const { return bytes.data() + place; }
 };
 

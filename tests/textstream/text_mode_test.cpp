@@ -38,9 +38,6 @@ TEST(TextMode, FindsTheLineFeedOfALineEndThatBeginsAtAPlace) {
     EXPECT_EQ(lineFeedOfLineEndAt(kBytes.data() + 4, end), nullptr); // a lone CR
     EXPECT_EQ(lineFeedOfLineEndAt(kBytes.data() + 5, end), nullptr); // a CR at the end
     EXPECT_EQ(lineFeedOfLineEndAt(end, end), nullptr);
-    EXPECT_TRUE(endsInCarriageReturn(kBytes.data(), end));
-    EXPECT_FALSE(endsInCarriageReturn(kBytes.data(), end - 2));
-    EXPECT_FALSE(endsInCarriageReturn(end, end));
 }
 
 } // namespace

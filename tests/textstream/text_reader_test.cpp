@@ -43,9 +43,10 @@ TextReader openReader(const ScratchFolder& folder, const std::string& bytes, std
 // Reads every line in the pieces that the buffer holds.
 std::vector<Line> readLinesByRuns(TextReader& reader) {
     std::vector<Line> lines;
-    while (reader.beginLine()) {
-        std::string text = restOfLineInPieces(reader);
-        bool hadEnd = reader.endLine();
+    LineCharacters characters(reader);
+    while (characters.beginLine()) {
+        std::string text = restOfLineInPieces(characters);
+        bool hadEnd = characters.endLine();
         lines.push_back({text, hadEnd});
     }
     return lines;
@@ -54,36 +55,38 @@ std::vector<Line> readLinesByRuns(TextReader& reader) {
 // Reads every line character by character through peek and advance.
 std::vector<Line> readLinesByCharacters(TextReader& reader) {
     std::vector<Line> lines;
-    while (reader.beginLine()) {
+    LineCharacters characters(reader);
+    while (characters.beginLine()) {
         std::string text;
-        for (int c = reader.peek(); c != kEndOfText; c = reader.peek()) {
+        for (int c = characters.peek(); c != kEndOfText; c = characters.peek()) {
             text += static_cast<char>(c);
-            reader.advance();
+            characters.advance();
         }
-        bool hadEnd = reader.endLine();
+        bool hadEnd = characters.endLine();
         lines.push_back({text, hadEnd});
     }
     return lines;
 }
 
-// Reads the lines that the buffer holds whole through wholeLines, the others in pieces, as
+// Reads the lines that the buffer holds whole through WholeLines, the others in pieces, as
 // the record readers do.
 std::vector<Line> readLinesWholeWherePossible(TextReader& reader) {
     std::vector<Line> lines;
+    LineCharacters characters(reader);
     for (;;) {
-        TextReader::WholeLines whole = reader.wholeLines();
+        WholeLines whole(reader);
         for (std::string_view text; whole.next(text);) {
             lines.push_back({std::string(text), true});
         }
-        reader.resumeAfter(whole);
-        if (!reader.beginLine()) {
+        reader.resumeAt(whole.stop());
+        if (!characters.beginLine()) {
             return lines;
         }
-        if (reader.lineEndsAfterAtHand()) {
+        if (characters.lineEndsAfterAtHand()) {
             continue; // whole now that the reader has read on
         }
-        std::string text = restOfLineInPieces(reader);
-        bool hadEnd = reader.endLine();
+        std::string text = restOfLineInPieces(characters);
+        bool hadEnd = characters.endLine();
         lines.push_back({text, hadEnd});
     }
 }
@@ -180,7 +183,8 @@ INSTANTIATE_TEST_SUITE_P(BlockSizes, TextReaderTable,
 
 TEST(TextReader, PeeksAheadAcrossTheBlockEdge) {
     ScratchFolder folder;
-    auto reader = openReader(folder, std::string(15, 'x') + "1e5\n", 16);
+    auto opened = openReader(folder, std::string(15, 'x') + "1e5\n", 16);
+    LineCharacters reader(opened);
     ASSERT_TRUE(reader.beginLine());
     for (int i = 0; i < 15; ++i) {
         reader.advance();
@@ -198,7 +202,8 @@ TEST(TextReader, PeeksAheadAcrossTheBlockEdge) {
 
 TEST(TextReader, PeekNeverLooksPastTheLineEnd) {
     ScratchFolder folder;
-    auto reader = openReader(folder, "a\r\nb\n", 16);
+    auto opened = openReader(folder, "a\r\nb\n", 16);
+    LineCharacters reader(opened);
     ASSERT_TRUE(reader.beginLine());
     EXPECT_EQ(reader.peek(0), 'a');
     EXPECT_EQ(reader.peek(1), kEndOfText);
@@ -224,31 +229,50 @@ TEST(TextReader, PassesAByteOrderMarkThatArrivesInPieces) {
 #endif
 
 // The bytes as they stand, for a copy that looks at them itself: each read brings at most what was
-// asked for, the kept bytes stay in front, and a Ctrl-Z is left in them once the caller asks.
+// asked for, the kept bytes stay in front, a CR at the end waits for the next byte, and the byte
+// runs' reads leave a Ctrl-Z in them.
 TEST(TextReader, HandsOutTheBytesAsTheyStandInReadsOfTheSizeAskedFor) {
     ScratchFolder folder;
     const std::string bytes = "* a\r\nline\r\n\x1a after\n";
     TextReader reader = openReader(folder, bytes, 64);
-    ASSERT_TRUE(reader.beginLine());
-    reader.endLine();
-    ASSERT_TRUE(reader.beginLine());
-    EXPECT_EQ(reader.bytesAtHand(), "line\r\n"); // the first block ends at the Ctrl-Z
+    LineCharacters lines(reader);
+    ASSERT_TRUE(lines.beginLine());
+    lines.endLine();
+    ASSERT_TRUE(lines.beginLine());
+    EXPECT_EQ(ByteRuns(reader).atHand(), "line\r\n"); // the first block ends at the Ctrl-Z
 
     reader = openReader(folder, bytes, 64);
     ASSERT_TRUE(reader.readOn(2));
-    EXPECT_EQ(reader.bytesAtHand(), "* ");
-    reader.takeBytes(1);
-    reader.leaveCtrlZToCaller();
-    ASSERT_TRUE(reader.readOn(5));
-    EXPECT_EQ(reader.bytesAtHand(), " a\r\nli");
-    reader.takeBytes(6);
+    ByteRuns runs(reader);
+    EXPECT_EQ(runs.atHand(), "* ");
+    runs.take(1);
+    runs.readOnTo(6);
+    EXPECT_EQ(runs.atHand(), " a\r\nli");
+    runs.take(6);
+    runs.readOnTo(3);
+    EXPECT_EQ(runs.atHand(), "ne"); // the CR behind it may begin a CR LF line end
     std::string rest;
-    while (reader.readOn(3)) {
-        rest += reader.bytesAtHand();
-        reader.takeBytes(reader.bytesAtHand().size());
+    for (; !runs.ended(); runs.readOnTo(4)) {
+        rest += runs.atHand();
+        runs.take(runs.atHand().size());
     }
     EXPECT_EQ(rest, "ne\r\n\x1a after\n");
     EXPECT_FALSE(reader.failed());
+}
+
+// A CR as the last byte read waits for the next one, which may show it to begin a CR LF line end;
+// once the input has ended it is a character of the last line.
+TEST(TextReader, HoldsBackACarriageReturnAtTheDataEndWhileTheInputGoesOn) {
+    ScratchFolder folder;
+    TextReader reader = openReader(folder, "\n\r\nx\r\r", 64);
+    ASSERT_TRUE(reader.readOn(4));
+    EXPECT_EQ(reader.linesEnd(), reader.dataEnd()); // after an x
+    reader.takeTo(reader.dataEnd());
+    EXPECT_EQ(reader.linesEnd(), reader.dataEnd()); // after nothing
+    ASSERT_TRUE(reader.readOn(2));
+    EXPECT_EQ(reader.linesEnd(), reader.dataEnd() - 1);
+    EXPECT_FALSE(reader.readOn());
+    EXPECT_EQ(reader.linesEnd(), reader.dataEnd());
 }
 
 // With the system's reason, which an input read to its end has none of.
@@ -258,7 +282,7 @@ TEST(TextReader, ReadErrorEndsTheInputAndIsReported) {
     auto file = openForReading(folder.path().string());
     ASSERT_TRUE(file.has_value());
     TextReader reader(std::move(*file));
-    EXPECT_FALSE(reader.beginLine());
+    EXPECT_FALSE(LineCharacters(reader).beginLine());
     EXPECT_TRUE(reader.failed());
     ASSERT_TRUE(reader.readError().has_value());
     EXPECT_EQ(reader.readError()->code, test_support::kFolderNotReadable);
