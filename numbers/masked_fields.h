@@ -1,4 +1,4 @@
-// The fast tier of reading a line's fields: the white space, digit and point masks of a window of
+// The mask tier of reading a line's fields: the white space, digit and point masks of a window of
 // up to 64 characters of a line in a buffer, each field measured from them in a few bit
 // operations. A field near the window's end gets a new window; one that does not fit a fresh
 // window, or whose value lies outside single precision's range, is read by the character tier
@@ -11,6 +11,7 @@
 #include "numbers/inlining.h"
 #include "numbers/number_form.h"
 #include "numbers/number_scan.h"
+#include "numbers/sse2.h"
 
 #include <cassert>
 #include <cstddef>
@@ -26,8 +27,9 @@ namespace talverin {
 template <unsigned Blocks>
 class MaskedFields {
 public:
-    // The window's width, one bit of a 64-bit mask a character. A field must end before kLimit,
-    // the mask's top place: see afterWhiteSpace.
+    // The window's width, one bit of a 64-bit mask a character. kLimit is the first place whose
+    // character the measures do not know, and a field must end before it: the width, or in a
+    // window of 64 its top place, 63, whose bit the masks keep for their searches (see Window).
     static constexpr unsigned kWidth = Blocks * kMaskedCharacters;
     static_assert(Blocks >= 1 && kWidth <= 64, "a window's masks are 64 bits");
     static constexpr unsigned kLimit = kWidth < 64 ? kWidth : 63;
@@ -46,25 +48,39 @@ public:
     // The rest of the line.
     StringSource source() const { return StringSource({position(), rest()}, readableEnd_); }
 
+    // Each field is measured in the window from its place (fieldPlace), else by pastWindow.
+
     // White space and a word, a run of other characters. False when the line ends first.
     bool skipWord() {
-        return fieldThrough<&MaskedFields::wordInWindow>(
-            [](StringSource& text) { return talverin::skipWord(text); });
+        if (auto found = wordInWindow(fieldPlace())) {
+            return *found;
+        }
+        return pastWindow([](MaskedFields& fields) { return fields.wordInWindow(0); },
+                          talverin::skipWord<StringSource>);
     }
     // White space and a number, of which only the form is checked. False when none begins here.
     bool skipNumber() {
-        return fieldThrough<&MaskedFields::numberFormInWindow>(
-            [](StringSource& text) { return skipFloat(text); });
+        if (auto found = numberFormInWindow(fieldPlace())) {
+            return *found;
+        }
+        return pastWindow([](MaskedFields& fields) { return fields.numberFormInWindow(0); },
+                          skipFloat<StringSource>);
     }
     // White space and a whole number: an optional sign and at least one digit.
     bool skipWholeNumber() {
-        return fieldThrough<&MaskedFields::wholeNumberInWindow>(
-            [](StringSource& text) { return talverin::skipWholeNumber(text); });
+        if (auto found = wholeNumberInWindow(fieldPlace())) {
+            return *found;
+        }
+        return pastWindow([](MaskedFields& fields) { return fields.wholeNumberInWindow(0); },
+                          talverin::skipWholeNumber<StringSource>);
     }
     // White space and a number, rounded to single precision.
     TALVERIN_INLINE ScannedFloat scanNumber() {
-        return fieldThrough<&MaskedFields::numberInWindow>(
-            [](StringSource& text) { return scanFloat(text); });
+        if (auto found = numberInWindow(fieldPlace())) {
+            return *found;
+        }
+        return pastWindow([](MaskedFields& fields) { return fields.numberInWindow(0); },
+                          scanFloat<StringSource>);
     }
     // `count` numbers, of which only the form is checked: at once where the window holds them
     // all and each is a word of its own (numbersInWindow), else one by one. The window first
@@ -152,64 +168,51 @@ private:
 
     const char* position() const { return window_.start + window_.here; }
     std::size_t rest() const { return static_cast<std::size_t>(end_ - position()); }
+    void moveTo(unsigned place) { window_.here = place; }
 
-    // A mask from place `at` on. Past the window's top place its bits are meaningless, but every
-    // place measured from there lies past the limit too, which sends the field elsewhere.
+    // A mask from place `at` on. The measures ask for places past the top place only where a
+    // field reaches it (a sign or a run of digits that ends there is stepped over): the shift is
+    // then taken modulo 64, as x86-64 shifts take it anyway, which keeps it defined but gives
+    // meaningless bits. Every place measured from them lies past the limit too, which sends the
+    // field to a new window or the character tier: no result depends on them.
     static std::uint64_t from(std::uint64_t mask, unsigned at) { return mask >> (at % 64); }
     // The place after the white space from place `at`. Every search of a mask finds a bit at the
     // latest at the top place (clear in the white space and digit masks, whose complements are
     // searched, set in `stops`): a field that reaches it may go on past the window.
     unsigned afterWhiteSpace(unsigned at) const { return at + firstSet(~from(window_.blanks, at)); }
 
-    // What measureNumber asks of the text (see number_form.h), answered from the window.
-    template <class Text, class Place>
-    friend bool measureNumber(Text& text, Place start, NumberForm<Place>& number);
-    unsigned signAt(unsigned at) const {
-        return static_cast<unsigned>(isSign(static_cast<unsigned char>(window_.start[at])));
-    }
-    unsigned pointAt(unsigned at) const {
-        return static_cast<unsigned>(from(window_.points, at) & 1);
-    }
-    bool exponentMarkAt(unsigned at) const {
-        return isExponentMark(static_cast<unsigned char>(window_.start[at]));
-    }
-    unsigned digitRun(unsigned at, DigitRun = DigitRun::Whole) const {
-        return firstSet(~from(window_.digits, at));
-    }
-
-    // A field is read in the window where it ends there (`inWindow` gives nothing where it may
-    // not), else by pastWindow. Both that and the masking of a new window are out of line, so
-    // that the line's scan holds one measure a field, in registers.
-    template <auto inWindow, class CharacterTier>
-    TALVERIN_INLINE auto fieldThrough(CharacterTier characterTier) {
+    // The place of the next field in the window: a field that begins near its end, the text going
+    // on, is read in a new window.
+    unsigned fieldPlace() {
         if (window_.here >= window_.renewFrom) {
             window_ = newWindowAt(position(), end_);
         }
-        if (auto result = (this->*inWindow)(window_.here)) {
-            return *result;
-        }
-        auto [line, result] = pastWindow<inWindow>(*this, characterTier);
-        *this = line;
+        return window_.here;
+    }
+    // A field that may reach past the window: measured again in a window from its start
+    // (`measure(line)`, from its place 0 there), else read by the character tier (`read(text)`);
+    // the window then begins after it. Out of line, as is the masking of a new window, so that the
+    // line's scan holds one measure a field, in registers: the fields go there and back by value.
+    template <class Measure, class Read>
+    auto pastWindow(Measure measure, Read read) {
+        auto [after, result] = fieldPastWindow(*this, measure, read);
+        *this = after;
         return result;
     }
-
-    // A field that reaches past the window: read in a window masked from its start, else by the
-    // character tier; the window then begins after it. Gives back the fields after it.
-    template <auto inWindow, class CharacterTier>
-    TALVERIN_OUT_OF_LINE static auto pastWindow(MaskedFields line, CharacterTier characterTier) {
+    template <class Measure, class Read>
+    TALVERIN_OUT_OF_LINE static auto fieldPastWindow(MaskedFields line, Measure measure,
+                                                     Read read) {
         if (line.window_.here != 0) {
             line.window_ = windowAt<true>(line.position(), line.end_);
-            if (auto result = (line.*inWindow)(0)) {
+            if (auto result = measure(line)) {
                 return std::pair{line, *result};
             }
         }
         StringSource text = line.source();
-        auto result = characterTier(text);
+        auto result = read(text);
         line.window_ = newWindowAt(text.position(), line.end_);
         return std::pair{line, result};
     }
-
-    void moveTo(unsigned place) { window_.here = place; }
 
     // White space and a word from place `at`: the word ends at white space or the text's end.
     std::optional<bool> wordInWindow(unsigned at) {
@@ -222,16 +225,22 @@ private:
         return end > start;
     }
 
-    // `count` words from the current place, as that many wordInWindow would read them: a word
-    // ends where one of its characters is followed by a stop, so the ends are the stops that
-    // follow no stop. False, with nothing read, where the window holds fewer ends or the last
-    // reaches its limit.
-    bool wordsInWindow(int count) {
-        const std::uint64_t stops = from(window_.stops, window_.here);
+    // The ends of the words from place `at` on, relative to it, the first `count` - 1 passed: the
+    // lowest is the end of the `count`-th word. A word ends where one of its characters is
+    // followed by a stop, so the ends are the stops that follow no stop.
+    std::uint64_t wordEndsFrom(unsigned at, int count) const {
+        const std::uint64_t stops = from(window_.stops, at);
         std::uint64_t wordEnds = stops & ~stops << 1;
         for (int i = 1; i < count; ++i) {
             wordEnds &= wordEnds - 1; // the lowest end passed
         }
+        return wordEnds;
+    }
+
+    // `count` words from the current place, as that many wordInWindow would read them. False, with
+    // nothing read, where the window holds fewer ends or the last reaches its limit.
+    bool wordsInWindow(int count) {
+        const std::uint64_t wordEnds = wordEndsFrom(window_.here, count);
         if (wordEnds == 0) {
             return false;
         }
@@ -254,12 +263,7 @@ private:
     // are then read one by one, which tells every other case.
     bool numbersInWindow(int count) {
         const unsigned at = window_.here;
-        const std::uint64_t stops = from(window_.stops, at);
-        std::uint64_t wordEnds = stops & ~stops << 1;
-        for (int i = 1; i < count; ++i) {
-            wordEnds &= wordEnds - 1;
-        }
-        const unsigned length = firstSet(wordEnds | std::uint64_t{1} << kLimit);
+        const unsigned length = firstSet(wordEndsFrom(at, count) | std::uint64_t{1} << kLimit);
         if (at + length >= kLimit) {
             return false;
         }
@@ -302,7 +306,7 @@ private:
     std::optional<bool> wholeNumberInWindow(unsigned at) {
         const unsigned start = afterWhiteSpace(at);
         const unsigned digitsStart = start + signAt(start);
-        const unsigned digits = digitRun(digitsStart);
+        const unsigned digits = digitsFrom(digitsStart);
         if (digitsStart + digits >= kLimit) {
             return std::nullopt;
         }
@@ -310,9 +314,49 @@ private:
         return digits > 0;
     }
 
+    // A number's form from place `start` (see number_form.h), measured in the masks: false where
+    // it may go on past kLimit, where the characters are not known.
+    bool measureNumber(unsigned start, NumberForm& number) const {
+        number.start = start;
+        number.digitsStart = start + signAt(start);
+        number.wholeDigits = digitsFrom(number.digitsStart);
+        const unsigned wholeEnd = number.digitsStart + number.wholeDigits;
+        number.fractionStart = wholeEnd + pointAt(wholeEnd);
+        number.fractionDigits = digitsFrom(number.fractionStart);
+        number.significandEnd = number.fractionStart + number.fractionDigits;
+        number.end = number.significandEnd;
+        if (number.significandEnd >= kLimit) {
+            return false;
+        }
+        if (!number.hasDigits() || !exponentMarkAt(number.significandEnd)) {
+            return true;
+        }
+        const unsigned exponentDigitsStart =
+            number.significandEnd + 1 + signAt(number.significandEnd + 1);
+        const unsigned exponentDigits = digitsFrom(exponentDigitsStart);
+        if (exponentDigitsStart + exponentDigits >= kLimit) {
+            return false;
+        }
+        number.end =
+            exponentDigits > 0 ? exponentDigitsStart + exponentDigits : number.significandEnd;
+        return true;
+    }
+    // Its steps: 1 where place `at` holds a sign or a point, else 0; whether it holds an exponent
+    // mark; the length of the run of digits from it.
+    unsigned signAt(unsigned at) const {
+        return static_cast<unsigned>(isSign(static_cast<unsigned char>(window_.start[at])));
+    }
+    unsigned pointAt(unsigned at) const {
+        return static_cast<unsigned>(from(window_.points, at) & 1);
+    }
+    bool exponentMarkAt(unsigned at) const {
+        return isExponentMark(static_cast<unsigned char>(window_.start[at]));
+    }
+    unsigned digitsFrom(unsigned at) const { return firstSet(~from(window_.digits, at)); }
+
     // The value of a measured number's exponent part, 0 when it has none. Its digits end in the
     // window, so they are few: up to eight are read in one load (which stays within kLoad).
-    std::int64_t exponentValue(const NumberForm<unsigned>& number) const {
+    std::int64_t exponentValue(const NumberForm& number) const {
         if (number.end == number.significandEnd) {
             return 0;
         }
@@ -331,8 +375,8 @@ private:
     }
 
     std::optional<bool> numberFormInWindow(unsigned at) {
-        NumberForm<unsigned> number;
-        if (!measureNumber(*this, afterWhiteSpace(at), number)) {
+        NumberForm number;
+        if (!measureNumber(afterWhiteSpace(at), number)) {
             return std::nullopt;
         }
         const bool found = number.hasDigits();
@@ -343,8 +387,8 @@ private:
     // Nothing where the value lies outside single precision's range: the character tier tells
     // a value too large from one that rounds to zero.
     TALVERIN_INLINE std::optional<ScannedFloat> numberInWindow(unsigned at) {
-        NumberForm<unsigned> number;
-        if (!measureNumber(*this, afterWhiteSpace(at), number)) {
+        NumberForm number;
+        if (!measureNumber(afterWhiteSpace(at), number)) {
             return std::nullopt;
         }
         if (!number.hasDigits()) {
