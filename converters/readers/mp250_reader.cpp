@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <type_traits>
 
 namespace talverin {
 namespace {
@@ -24,7 +23,9 @@ inline bool hasColon(const char* line) {
             maskOf(':', line + kSecondRun, kMaskedCharacters)) != 0;
 }
 
-// The coordinate field, 22 characters at most, is masked once, in two blocks.
+// MP250 lines are read through the mask tier alone: the coordinate field, 22 characters at most,
+// is masked once, in two blocks. A line read through the reader has its first columns copied into
+// a buffer with load room (judgeCopiedColumns).
 using MaskedField = MaskedFields<2>;
 static_assert(MaskedField::kWidth >= kMp250JudgedColumns - kFieldFirstColumn + 1,
               "the whole field lies in one window");
@@ -140,17 +141,13 @@ template <class Tally>
 std::size_t readMp250Lines(TextReader& input, std::span<NueLocation> batch, Tally& tally) {
     return readAcceptedLines(
         input, batch,
-        [](auto& line) TALVERIN_INLINE_LAMBDA {
-            if constexpr (std::is_same_v<decltype(line), StringSource&>) {
-                const std::string_view text = line.atHand();
-                const std::string_view columns = text.substr(0, kMp250JudgedColumns);
-                return judgeColumns<Tally::kTellsWhy>(columns, line.readableEnd(),
-                                                      BlankText{text.substr(columns.size())});
-            } else {
-                return judgeThroughReader<Tally::kTellsWhy>(line);
-            }
+        [](const StringSource& line) TALVERIN_INLINE_LAMBDA {
+            const std::string_view text = line.atHand();
+            const std::string_view columns = text.substr(0, kMp250JudgedColumns);
+            return judgeColumns<Tally::kTellsWhy>(columns, line.readableEnd(),
+                                                  BlankText{text.substr(columns.size())});
         },
-        tally);
+        [](TextReader& line) { return judgeThroughReader<Tally::kTellsWhy>(line); }, tally);
 }
 
 } // namespace

@@ -3,14 +3,16 @@
 namespace talverin {
 namespace {
 
+// An RDB line whole in the block is read through its masks (the mask tier), one read through
+// the reader character by character (the character tier).
 template <class Tally>
 std::size_t readRdbLines(TextReader& input, std::span<NueLocation> batch, Tally& tally) {
     return readAcceptedLines(
         input, batch,
-        [](auto& line) TALVERIN_INLINE_LAMBDA {
-            auto&& fields = fieldsOf(line);
-            return scanRdbLine<Tally::kTellsWhy>(fields);
+        [](const StringSource& line) TALVERIN_INLINE_LAMBDA {
+            return scanRdbLine<Tally::kTellsWhy>(MaskedEventFields(line));
         },
+        [](TextReader& line) { return scanRdbLine<Tally::kTellsWhy>(CharacterFields(line)); },
         tally);
 }
 

@@ -30,7 +30,7 @@ std::size_t tallyRdbLocationBatch(TextReader& input, std::span<NueLocation> batc
 // only their form, and the last word only has to begin. A coordinate too large for single
 // precision makes the line pass over.
 template <bool kTellsWhy, class Fields>
-TALVERIN_INLINE JudgedLine scanRdbLine(Fields& line) {
+TALVERIN_INLINE JudgedLine scanRdbLine(Fields&& line) {
     constexpr int kWordsBeforeNorth = 3; // date, time, event
     if (const LineVerdict words = skipLeadingWords<kTellsWhy>(line, kWordsBeforeNorth);
         words != LineVerdict::Event) {

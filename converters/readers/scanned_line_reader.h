@@ -13,12 +13,12 @@
 #include <optional>
 #include <span>
 #include <string_view>
-#include <type_traits>
 
 namespace talverin {
 
-// The event lines scanned field by field are masked 64 characters at a time; a window begins at
-// most at the line's end, so its loads stay in the reader's load room.
+// The mask tier's fields of an event line whole in the block, for the readers that scan a line
+// field by field: masked 64 characters at a time; a window begins at most at the line's end, so
+// its loads stay in the reader's load room.
 using MaskedEventFields = MaskedFields<4>;
 static_assert(MaskedEventFields::kLoad <= TextReader::kLoadRoom, "the windows' loads stay there");
 
@@ -99,17 +99,19 @@ std::size_t readWholeLines(TextReader& input, std::span<NueLocation> batch, std:
     return count;
 }
 
-// Fills `batch` with the locations of the next lines that `scanLine` accepts, as a
-// ReadLocationBatch, and tells `tally` what became of every line. `scanLine(line)` judges a line
-// from `line`, a StringSource or the TextReader itself at the start of a line, and gives a
-// JudgedLine; the rest of the line is skipped. Nearly every line is whole in the buffer, and read
-// there; the reader reads on when the buffer holds no further whole line.
-template <class ScanLine, class Tally>
-std::size_t readAcceptedLines(TextReader& input, std::span<NueLocation> batch, ScanLine scanLine,
+// Fills `batch` with the locations of the next lines that the scans accept, as a
+// ReadLocationBatch, and tells `tally` what became of every line. Each scan judges a line and
+// gives a JudgedLine; the rest of the line is skipped. Nearly every line is whole in the buffer,
+// and `scanWholeLine(line)` judges it from `line`, a StringSource over it (with load room behind
+// it); the reader reads on when the buffer holds no further whole line, and `scanReaderLine(input)`
+// judges a line that stays longer than the block, or the last one, through the reader itself.
+template <class ScanWholeLine, class ScanReaderLine, class Tally>
+std::size_t readAcceptedLines(TextReader& input, std::span<NueLocation> batch,
+                              ScanWholeLine scanWholeLine, ScanReaderLine scanReaderLine,
                               Tally& tally) {
     std::size_t count = 0;
     for (;;) {
-        count = readWholeLines(input, batch, count, scanLine, tally);
+        count = readWholeLines(input, batch, count, scanWholeLine, tally);
         if (count == batch.size()) {
             return count;
         }
@@ -124,7 +126,7 @@ std::size_t readAcceptedLines(TextReader& input, std::span<NueLocation> batch, S
         }
         // A line longer than the block, or the last line and without a line end: read through
         // the reader.
-        const JudgedLine judged = scanLine(input);
+        const JudgedLine judged = scanReaderLine(input);
         // Whatever follows the last needed field is not looked at.
         const bool ended = input.endLine();
         if (input.failed()) {
@@ -134,19 +136,6 @@ std::size_t readAcceptedLines(TextReader& input, std::span<NueLocation> batch, S
             tally.lastLineUnended();
         }
         takeVerdict(judged, batch, count, tally);
-    }
-}
-
-// The one place where a reader's tier is chosen, for the readers that scan a line field by field:
-// a line whole in the reader's buffer is read by the fast tier (MaskedEventFields), a line read
-// through the reader by the character tier. Bound to `auto&&`, so that the fields live as long as
-// the line's scan.
-template <class Source>
-inline auto fieldsOf(Source& line) {
-    if constexpr (std::is_same_v<Source, StringSource>) {
-        return MaskedEventFields(line);
-    } else {
-        return CharacterFields<Source>(line);
     }
 }
 

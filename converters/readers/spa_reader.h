@@ -27,7 +27,7 @@ std::size_t tallySpaLocationBatch(TextReader& input, std::span<NueLocation> batc
 // apart). Only the coordinates are converted; the other numbers need only the form of a number.
 // A coordinate too large for single precision makes the line pass over.
 template <bool kTellsWhy, class Fields>
-TALVERIN_INLINE JudgedLine scanSpaLine(Fields& line) {
+TALVERIN_INLINE JudgedLine scanSpaLine(Fields&& line) {
     constexpr int kWordsBeforeNumbers = 2; // event, time
     constexpr int kNumbersAfterDepth = 8;  // numbers 5 to 12
     if (const LineVerdict words = skipLeadingWords<kTellsWhy>(line, kWordsBeforeNumbers);
