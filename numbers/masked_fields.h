@@ -55,7 +55,7 @@ public:
         if (auto found = wordInWindow(fieldPlace())) {
             return *found;
         }
-        return pastWindow([](MaskedFields& fields) { return fields.wordInWindow(0); },
+        return pastWindow([](MaskedFields& fields) { return fields.skipWord(); },
                           talverin::skipWord<StringSource>);
     }
     // White space and a number, of which only the form is checked. False when none begins here.
@@ -63,7 +63,7 @@ public:
         if (auto found = numberFormInWindow(fieldPlace())) {
             return *found;
         }
-        return pastWindow([](MaskedFields& fields) { return fields.numberFormInWindow(0); },
+        return pastWindow([](MaskedFields& fields) { return fields.skipNumber(); },
                           skipFloat<StringSource>);
     }
     // White space and a whole number: an optional sign and at least one digit.
@@ -71,7 +71,7 @@ public:
         if (auto found = wholeNumberInWindow(fieldPlace())) {
             return *found;
         }
-        return pastWindow([](MaskedFields& fields) { return fields.wholeNumberInWindow(0); },
+        return pastWindow([](MaskedFields& fields) { return fields.skipWholeNumber(); },
                           talverin::skipWholeNumber<StringSource>);
     }
     // White space and a number, rounded to single precision.
@@ -79,7 +79,7 @@ public:
         if (auto found = numberInWindow(fieldPlace())) {
             return *found;
         }
-        return pastWindow([](MaskedFields& fields) { return fields.numberInWindow(0); },
+        return pastWindow([](MaskedFields& fields) { return fields.scanNumber(); },
                           scanFloat<StringSource>);
     }
     // `count` numbers, of which only the form is checked: at once where the window holds them
@@ -189,27 +189,27 @@ private:
         }
         return window_.here;
     }
-    // A field that may reach past the window: measured again in a window from its start
-    // (`measure(line)`, from its place 0 there), else read by the character tier (`read(text)`);
-    // the window then begins after it. Out of line, as is the masking of a new window, so that the
-    // line's scan holds one measure a field, in registers: the fields go there and back by value.
-    template <class Measure, class Read>
-    auto pastWindow(Measure measure, Read read) {
-        auto [after, result] = fieldPastWindow(*this, measure, read);
+    // A field that may reach past the window: read again from a window that begins at it, by
+    // `readAgain(fields)` (the field's own member), else, where the window began there already,
+    // by the character tier (`readByCharacters(text)`), the window then after it. Out of line, as
+    // is the masking of a new window, so that the line's scan holds one measure a field, in
+    // registers: the fields go there and back by value.
+    template <class ReadAgain, class ReadByCharacters>
+    auto pastWindow(ReadAgain readAgain, ReadByCharacters readByCharacters) {
+        auto [after, result] = fieldPastWindow(*this, readAgain, readByCharacters);
         *this = after;
         return result;
     }
-    template <class Measure, class Read>
-    TALVERIN_OUT_OF_LINE static auto fieldPastWindow(MaskedFields line, Measure measure,
-                                                     Read read) {
+    template <class ReadAgain, class ReadByCharacters>
+    TALVERIN_OUT_OF_LINE static auto fieldPastWindow(MaskedFields line, ReadAgain readAgain,
+                                                     ReadByCharacters readByCharacters) {
         if (line.window_.here != 0) {
             line.window_ = windowAt<true>(line.position(), line.end_);
-            if (auto result = measure(line)) {
-                return std::pair{line, *result};
-            }
+            auto result = readAgain(line);
+            return std::pair{line, result};
         }
         StringSource text = line.source();
-        auto result = read(text);
+        auto result = readByCharacters(text);
         line.window_ = newWindowAt(text.position(), line.end_);
         return std::pair{line, result};
     }

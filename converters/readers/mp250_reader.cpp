@@ -30,29 +30,6 @@ using MaskedField = MaskedFields<2>;
 static_assert(MaskedField::kWidth >= kMp250JudgedColumns - kFieldFirstColumn + 1,
               "the whole field lies in one window");
 
-// Reads the three coordinates of the field, east, north and depth: each must be a number that fits
-// single precision, and below the limit. Without kTellsWhy a coordinate too large for single
-// precision is told as a missing one.
-template <bool kTellsWhy>
-TALVERIN_INLINE JudgedLine scanMp250Field(std::string_view field, const char* readableEnd) {
-    MaskedField fields(StringSource(field, readableEnd));
-    CoordinateJudge<kTellsWhy> coordinates;
-    float east = 0.0f;
-    float north = 0.0f;
-    float depth = 0.0f;
-    if (!(coordinates.take(fields.scanNumber(), east) &&
-          coordinates.take(fields.scanNumber(), north) &&
-          coordinates.take(fields.scanNumber(), depth))) {
-        return JudgedLine::passed(LineVerdict::NoEventFields);
-    }
-    const JudgedLine judged = coordinates.verdict({north, -depth, east});
-    if (judged.verdict == LineVerdict::Event &&
-        std::max({east, north, depth}) >= kCoordinateLimit) {
-        return JudgedLine::passed(LineVerdict::AtCoordinateLimit);
-    }
-    return judged;
-}
-
 bool isBlankText(std::string_view text) {
     return std::all_of(text.begin(), text.end(),
                        [](char c) { return isWhiteSpace(static_cast<unsigned char>(c)); });
@@ -85,10 +62,11 @@ LineVerdict whyNoEventLine(std::string_view columns, RestIsBlank restIsBlank) {
 
 // Judges a line by its first columns (at most kMp250JudgedColumns of them). A line too short for
 // the field, a comment line or one without a ':' in columns 1-20 is passed over, as is one whose
-// field does not begin with three coordinates. Without kTellsWhy, a line passed over for any
-// reason but its field's is told as one without the ':'. GCC 12 has it inlined into the reading
-// loop, clang 14 called, with the field's scan inlined into it (bench/README.md gives the
-// figures).
+// field does not begin with three coordinates, east, north and depth: each must be a number that
+// fits single precision, and below the limit. Without kTellsWhy, a line passed over for any reason
+// but its field's is told as one without the ':', and a coordinate too large for single precision
+// as a missing one. GCC 12 has it inlined into the reading loop, clang 14 called, with the field's
+// scan in it (bench/README.md gives the figures).
 template <bool kTellsWhy, class RestIsBlank>
 TALVERIN_INLINE_IN_GCC_CALL_IN_CLANG JudgedLine judgeColumns(std::string_view columns,
                                                              const char* readableEnd,
@@ -99,7 +77,22 @@ TALVERIN_INLINE_IN_GCC_CALL_IN_CLANG JudgedLine judgeColumns(std::string_view co
         }
         return JudgedLine::passed(LineVerdict::NoEventMark);
     }
-    return scanMp250Field<kTellsWhy>(columns.substr(kFieldFirstColumn - 1), readableEnd);
+    MaskedField field(StringSource(columns.substr(kFieldFirstColumn - 1), readableEnd));
+    CoordinateJudge<kTellsWhy> coordinates;
+    float east = 0.0f;
+    float north = 0.0f;
+    float depth = 0.0f;
+    if (!(coordinates.take(field.scanNumber(), east) &&
+          coordinates.take(field.scanNumber(), north) &&
+          coordinates.take(field.scanNumber(), depth))) {
+        return JudgedLine::passed(LineVerdict::NoEventFields);
+    }
+    const JudgedLine judged = coordinates.verdict({north, -depth, east});
+    if (judged.verdict == LineVerdict::Event &&
+        std::max({east, north, depth}) >= kCoordinateLimit) {
+        return JudgedLine::passed(LineVerdict::AtCoordinateLimit);
+    }
+    return judged;
 }
 
 // The same for a line whose columns stand where nothing may be loaded past them: they are copied

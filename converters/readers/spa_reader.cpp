@@ -9,7 +9,7 @@ template <class Tally>
 std::size_t readSpaLines(TextReader& input, std::span<NueLocation> batch, Tally& tally) {
     return readAcceptedLines(
         input, batch,
-        [](const StringSource& line) TALVERIN_INLINE_LAMBDA {
+        [](const StringSource& line) {
             return scanSpaLine<Tally::kTellsWhy>(MaskedEventFields(line));
         },
         [](TextReader& line) { return scanSpaLine<Tally::kTellsWhy>(CharacterFields(line)); },
