@@ -89,15 +89,7 @@ public:
         if (window_.here != 0 && window_.renewFrom < kLimit) {
             window_ = newWindowAt(position(), end_);
         }
-        if (numbersInWindow(count)) {
-            return true;
-        }
-        for (int i = 0; i < count; ++i) {
-            if (!skipNumber()) {
-                return false;
-            }
-        }
-        return true;
+        return numbersInWindow(count) || skipEach(count, [this] { return skipNumber(); });
     }
     // Whether a word follows, for a line's last field: its end is not looked for where it begins
     // in the window, and the place afterwards is left unspecified.
@@ -110,15 +102,8 @@ public:
     }
     // `count` words: at once where they all end in the window, else one by one.
     TALVERIN_INLINE bool skipWords(int count) {
-        if (window_.here < window_.renewFrom && wordsInWindow(count)) {
-            return true;
-        }
-        for (int i = 0; i < count; ++i) {
-            if (!skipWord()) {
-                return false;
-            }
-        }
-        return true;
+        return (window_.here < window_.renewFrom && wordsInWindow(count)) ||
+               skipEach(count, [this] { return skipWord(); });
     }
 
 private:
@@ -170,11 +155,10 @@ private:
     std::size_t rest() const { return static_cast<std::size_t>(end_ - position()); }
     void moveTo(unsigned place) { window_.here = place; }
 
-    // A mask from place `at` on. The measures ask for places past the top place only where a
-    // field reaches it (a sign or a run of digits that ends there is stepped over): the shift is
-    // then taken modulo 64, as x86-64 shifts take it anyway, which keeps it defined but gives
-    // meaningless bits. Every place measured from them lies past the limit too, which sends the
-    // field to a new window or the character tier: no result depends on them.
+    // A mask from place `at` on. A measure asks for places past the top place only where a field
+    // reaches it (a sign or digits there are stepped over); the shift, taken modulo 64 as x86-64
+    // takes it anyway, then gives meaningless bits, but every place measured from them lies past
+    // kLimit too, which sends the field to a new window or the character tier.
     static std::uint64_t from(std::uint64_t mask, unsigned at) { return mask >> (at % 64); }
     // The place after the white space from place `at`. Every search of a mask finds a bit at the
     // latest at the top place (clear in the white space and digit masks, whose complements are
@@ -225,26 +209,22 @@ private:
         return end > start;
     }
 
-    // The ends of the words from place `at` on, relative to it, the first `count` - 1 passed: the
-    // lowest is the end of the `count`-th word. A word ends where one of its characters is
-    // followed by a stop, so the ends are the stops that follow no stop.
-    std::uint64_t wordEndsFrom(unsigned at, int count) const {
+    // How far from place `at` the `count`-th word ends, at least kLimit - `at` where the window
+    // holds fewer word ends. A word ends where one of its characters is followed by a stop, so the
+    // ends are the stops that follow no stop.
+    unsigned wordsLength(unsigned at, int count) const {
         const std::uint64_t stops = from(window_.stops, at);
         std::uint64_t wordEnds = stops & ~stops << 1;
         for (int i = 1; i < count; ++i) {
             wordEnds &= wordEnds - 1; // the lowest end passed
         }
-        return wordEnds;
+        return firstSet(wordEnds | std::uint64_t{1} << kLimit);
     }
 
     // `count` words from the current place, as that many wordInWindow would read them. False, with
     // nothing read, where the window holds fewer ends or the last reaches its limit.
     bool wordsInWindow(int count) {
-        const std::uint64_t wordEnds = wordEndsFrom(window_.here, count);
-        if (wordEnds == 0) {
-            return false;
-        }
-        const unsigned end = window_.here + firstSet(wordEnds);
+        const unsigned end = window_.here + wordsLength(window_.here, count);
         if (end >= kLimit) {
             return false;
         }
@@ -263,7 +243,7 @@ private:
     // are then read one by one, which tells every other case.
     bool numbersInWindow(int count) {
         const unsigned at = window_.here;
-        const unsigned length = firstSet(wordEndsFrom(at, count) | std::uint64_t{1} << kLimit);
+        const unsigned length = wordsLength(at, count);
         if (at + length >= kLimit) {
             return false;
         }

@@ -168,6 +168,18 @@ bool skipWord(Source& source) {
     }
 }
 
+// `count` fields one after another, each skipped by `skipOne()`: false at the first that is not
+// there.
+template <class SkipOne>
+bool skipEach(int count, SkipOne skipOne) {
+    for (int i = 0; i < count; ++i) {
+        if (!skipOne()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // A line's fields read from any character source, one character at a time, with the members
 // that the mask tier's MaskedFields has: a line scanner is written once for both tiers.
 template <CharacterSource Source>
@@ -177,23 +189,13 @@ public:
 
     bool skipWord() { return talverin::skipWord(source_); }
     bool skipWords(int count) {
-        for (int i = 0; i < count; ++i) {
-            if (!skipWord()) {
-                return false;
-            }
-        }
-        return true;
+        return skipEach(count, [this] { return skipWord(); });
     }
     bool wordFollows() { return skipWord(); }
     bool skipWholeNumber() { return talverin::skipWholeNumber(source_); }
     bool skipNumber() { return skipFloat(source_); }
     bool skipNumbers(int count) {
-        for (int i = 0; i < count; ++i) {
-            if (!skipNumber()) {
-                return false;
-            }
-        }
-        return true;
+        return skipEach(count, [this] { return skipNumber(); });
     }
     ScannedFloat scanNumber() { return scanFloat(source_); }
 
