@@ -65,12 +65,10 @@ LineVerdict whyNoEventLine(std::string_view columns, RestIsBlank restIsBlank) {
 // field does not begin with three coordinates, east, north and depth: each must be a number that
 // fits single precision, and below the limit. Without kTellsWhy, a line passed over for any reason
 // but its field's is told as one without the ':', and a coordinate too large for single precision
-// as a missing one. GCC 12 has it inlined into the reading loop, clang 14 called, with the field's
-// scan in it (bench/README.md gives the figures).
+// as a missing one.
 template <bool kTellsWhy, class RestIsBlank>
-TALVERIN_INLINE_IN_GCC_CALL_IN_CLANG JudgedLine judgeColumns(std::string_view columns,
-                                                             const char* readableEnd,
-                                                             RestIsBlank restIsBlank) {
+TALVERIN_INLINE JudgedLine judgeColumns(std::string_view columns, const char* readableEnd,
+                                        RestIsBlank restIsBlank) {
     if (columns.size() < kFieldFirstColumn || columns.front() == '*' || !hasColon(columns.data())) {
         if constexpr (kTellsWhy) {
             return JudgedLine::passed(whyNoEventLine(columns, restIsBlank));
