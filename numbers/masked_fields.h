@@ -74,7 +74,8 @@ public:
         return pastWindow([](MaskedFields& fields) { return fields.skipWholeNumber(); },
                           talverin::skipWholeNumber<StringSource>);
     }
-    // White space and a number, rounded to single precision.
+    // White space and a number, rounded to single precision. Forced inline: without it GCC norite
+    // typical +18% (+20.5 M instructions), gneiss +9.8%; clang norite +8.4% (+10.2 M).
     TALVERIN_INLINE ScannedFloat scanNumber() {
         if (auto found = numberInWindow(fieldPlace())) {
             return *found;
@@ -100,7 +101,9 @@ public:
         }
         return skipWord();
     }
-    // `count` words: at once where they all end in the window, else one by one.
+    // `count` words: at once where they all end in the window, else one by one. Forced inline:
+    // without it clang dacite passed-over +15% (+6.4 M), gneiss typical +5.2% (+7.3 M); GCC the
+    // same counts.
     TALVERIN_INLINE bool skipWords(int count) {
         return (window_.here < window_.renewFrom && wordsInWindow(count)) ||
                skipEach(count, [this] { return skipWord(); });
@@ -147,6 +150,8 @@ private:
         window.renewFrom = length > kLimit ? kLimit - kRenewAhead : kLimit;
         return window;
     }
+    // A forced call: inlined, GCC gneiss typical +8.0% (+10.3 M), dacite +7.7%; clang gneiss
+    // typical +4.1% (+5.8 M), dacite passed-over +9.2%.
     TALVERIN_OUT_OF_LINE static Window newWindowAt(const char* start, const char* end) {
         return windowAt<true>(start, end);
     }
@@ -177,7 +182,8 @@ private:
     // `readAgain(fields)` (the field's own member), else, where the window began there already,
     // by the character tier (`readByCharacters(text)`), the window then after it. Out of line, as
     // is the masking of a new window, so that the line's scan holds one measure a field, in
-    // registers: the fields go there and back by value.
+    // registers: the fields go there and back by value. Inlined, GCC gneiss typical +12% (+15.3 M),
+    // dacite passed-over +19% (+7.0 M); clang norite typical +3.4% (+4.2 M).
     template <class ReadAgain, class ReadByCharacters>
     auto pastWindow(ReadAgain readAgain, ReadByCharacters readByCharacters) {
         auto [after, result] = fieldPastWindow(*this, readAgain, readByCharacters);
@@ -233,14 +239,10 @@ private:
     }
 
     // `count` words from the current place that are each one number, checked all at once from
-    // the masks of the words' places: read as that many numberFormInWindow would read them. A
-    // word is one number when its characters are digits, points, signs and exponent marks and
-    // (1) its first digit comes before any mark, (2) it has at most one point, before any mark,
-    // (3) a sign stands only first or right after the mark, (4) the mark is followed by digits,
-    // a sign first allowed, and nothing else. Each rule is a few operations on the masks: adding
-    // a bit at the start of a run of places carries through the run and lands after it. False,
-    // with nothing read, where the words do not all end in the window or any rule fails: they
-    // are then read one by one, which tells every other case.
+    // the masks of the words' places (isOneNumberEach, number_form.h): read as that many
+    // numberFormInWindow would read them. False, with nothing read, where the words do not all end
+    // in the window or one is no number: they are then read one by one, which tells every other
+    // case.
     bool numbersInWindow(int count) {
         const unsigned at = window_.here;
         const unsigned length = wordsLength(at, count);
@@ -248,34 +250,16 @@ private:
             return false;
         }
         const std::uint64_t words = ~from(window_.stops, at) & ((std::uint64_t{1} << length) - 1);
-        const std::uint64_t digits = from(window_.digits, at) & words;
-        const std::uint64_t points = from(window_.points, at) & words;
         auto masksOf = [&](unsigned block) {
             return block * kMaskedCharacters < length
                        ? maskSignsAndMarks(window_.start + at + block * kMaskedCharacters)
                        : SignAndMarkMasks{};
         };
         const SignAndMarkMasks more[4] = {masksOf(0), masksOf(1), masksOf(2), masksOf(3)};
-        const std::uint64_t signs =
-            joinMasks(more[0].signs, more[1].signs, more[2].signs, more[3].signs) & words;
-        const std::uint64_t marks =
-            joinMasks(more[0].marks, more[1].marks, more[2].marks, more[3].marks) & words;
-        const std::uint64_t starts = words & ~(words << 1);
-        const std::uint64_t nonDigits = words & ~digits;
-        const std::uint64_t leading = nonDigits + (starts & nonDigits); // lands on the first digit
-        const std::uint64_t beforeDigits = (nonDigits ^ leading) & nonDigits;
-        const std::uint64_t afterPoint = (words ^ (words + ((points << 1) & words))) & words;
-        const std::uint64_t afterMark = marks << 1;
-        const std::uint64_t exponent = (words ^ (words + (afterMark & words))) & words;
-        const bool isOneNumberEach = (words & ~(digits | points | signs | marks)) == 0 &&
-                                     (leading & ~nonDigits & ~digits) == 0 &&
-                                     (beforeDigits & marks) == 0 &&          // (1)
-                                     (afterPoint & points) == 0 &&           // (2)
-                                     (signs & ~(starts | afterMark)) == 0 && // (3)
-                                     (afterMark & ~(digits | signs)) == 0 && // (4)
-                                     (((signs & afterMark) << 1) & ~digits) == 0 &&
-                                     (exponent & (points | marks | (signs & ~afterMark))) == 0;
-        if (!isOneNumberEach) {
+        if (!isOneNumberEach(
+                words, from(window_.digits, at) & words, from(window_.points, at) & words,
+                joinMasks(more[0].signs, more[1].signs, more[2].signs, more[3].signs) & words,
+                joinMasks(more[0].marks, more[1].marks, more[2].marks, more[3].marks) & words)) {
             return false;
         }
         moveTo(at + length);
@@ -365,7 +349,8 @@ private:
     }
 
     // Nothing where the value lies outside single precision's range: the character tier tells
-    // a value too large from one that rounds to zero.
+    // a value too large from one that rounds to zero. Forced inline: without it GCC norite typical
+    // +18% (+20.7 M), gneiss +11%; clang norite +8.4% (+10.3 M).
     TALVERIN_INLINE std::optional<ScannedFloat> numberInWindow(unsigned at) {
         NumberForm number;
         if (!measureNumber(afterWhiteSpace(at), number)) {

@@ -32,6 +32,32 @@ struct NumberForm {
     bool hasDigits() const { return wholeDigits + fractionDigits > 0; }
 };
 
+// Whether each of some words is one number, checked all at once from masks of their places:
+// `words` has a run of set bits for each word, the others the places of its digits, points, signs
+// and exponent marks. A word is one number when its characters are digits, points, signs and
+// exponent marks and (1) its first digit comes before any mark, (2) it has at most one point,
+// before any mark, (3) a sign stands only first or right after the mark, (4) the mark is followed
+// by digits, a sign first allowed, and nothing else. Each rule is a few operations on the masks:
+// adding a bit at the start of a run of places carries through the run and lands after it.
+inline bool isOneNumberEach(std::uint64_t words, std::uint64_t digits, std::uint64_t points,
+                            std::uint64_t signs, std::uint64_t marks) {
+    const std::uint64_t starts = words & ~(words << 1);
+    const std::uint64_t nonDigits = words & ~digits;
+    const std::uint64_t leading = nonDigits + (starts & nonDigits); // lands on the first digit
+    const std::uint64_t beforeDigits = (nonDigits ^ leading) & nonDigits;
+    const std::uint64_t afterPoint = (words ^ (words + ((points << 1) & words))) & words;
+    const std::uint64_t afterMark = marks << 1;
+    const std::uint64_t exponent = (words ^ (words + (afterMark & words))) & words;
+    return (words & ~(digits | points | signs | marks)) == 0 &&
+           (leading & ~nonDigits & ~digits) == 0 && // a digit in each word
+           (beforeDigits & marks) == 0 &&           // (1)
+           (afterPoint & points) == 0 &&            // (2)
+           (signs & ~(starts | afterMark)) == 0 &&  // (3)
+           (afterMark & ~(digits | signs)) == 0 &&  // (4)
+           (((signs & afterMark) << 1) & ~digits) == 0 &&
+           (exponent & (points | marks | (signs & ~afterMark))) == 0;
+}
+
 inline constexpr std::uint64_t kOnes = 0x0101010101010101;
 // The masks of the first 0 to 8 bytes of a word: a look-up, for a count that is data.
 inline constexpr auto kFirstBytes = [] {
@@ -100,7 +126,8 @@ std::uint64_t wholeOfManyDigits(const char* run, std::size_t length);
 // kExactLeadingDigits; the eight bytes past the number may be loaded. Up to eight digits and point
 // come in one load, the point taken out; nine to sixteen in two loads within the run, its first
 // eight characters and its last eight, joined as first * 10^(digits of the last) + last; more digit
-// by digit.
+// by digit. Forced inline for clang, which leaves it a call: without it clang norite typical +3.8%
+// (+4.6 M), gneiss +2.1%; GCC inlines it unasked.
 TALVERIN_INLINE std::uint64_t wholeOfDigits(const char* text, const NumberForm& number) {
     const char* run = text + number.digitsStart;
     const unsigned length = number.significandEnd - number.digitsStart; // digits and point

@@ -65,7 +65,8 @@ LineVerdict whyNoEventLine(std::string_view columns, RestIsBlank restIsBlank) {
 // field does not begin with three coordinates, east, north and depth: each must be a number that
 // fits single precision, and below the limit. Without kTellsWhy, a line passed over for any reason
 // but its field's is told as one without the ':', and a coordinate too large for single precision
-// as a missing one.
+// as a missing one. Forced inline: without it GCC norite passed-over +24% (+4.3 M instructions),
+// typical +2.6% (+3.0 M); clang the same counts (and called, passed-over +19%, typical +1.0%).
 template <bool kTellsWhy, class RestIsBlank>
 TALVERIN_INLINE JudgedLine judgeColumns(std::string_view columns, const char* readableEnd,
                                         RestIsBlank restIsBlank) {
@@ -128,6 +129,9 @@ JudgedLine judgeThroughReader(Source& line) {
     return judgeCopiedColumns<kTellsWhy>({columns, length}, restIsBlank);
 }
 
+// Every MP250 line through the mask tier (see MaskedField). The lambda for a line whole in the
+// block is forced inline: without it GCC norite passed-over +31% (+5.5 M instructions), typical
+// +2.6% (+3.0 M); clang the same counts.
 template <class Tally>
 std::size_t readMp250Lines(TextReader& input, std::span<NueLocation> batch, Tally& tally) {
     return readAcceptedLines(

@@ -52,7 +52,8 @@ private:
 
 // Skips the `count` words that begin a line, for a reader whose lines begin with words: Event when
 // they are there. A line without its first word is blank; a tally that tells nothing needs only
-// to know that the line is none of the format's.
+// to know that the line is none of the format's. Forced inline: without it clang gneiss typical
+// +5.6% (+7.7 M instructions), dacite passed-over +15% (+6.5 M); GCC gneiss typical +1.1%.
 template <bool kTellsWhy, class Fields>
 TALVERIN_INLINE LineVerdict skipLeadingWords(Fields& line, int count) {
     if constexpr (kTellsWhy) {
