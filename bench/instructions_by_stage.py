@@ -39,7 +39,8 @@ FIND_LINE_FILES = {"line_feed_search.h", "text_mode.h", "text_reader.h", "text_r
                    "scanned_line_reader.h"}
 WRITING_FILES = {"number_format.cpp", "text_writer.h", "text_writer.cpp", "conversion_driver.cpp",
                  "conversion_driver.h", "output_file.cpp"}
-MASK_FUNCTIONS = ("maskCharacters", "maskOf", "maskSignsAndMarks", "firstPlaces", "windowAt")
+MASK_FUNCTIONS = ("maskCharacters", "maskOf", "maskSignsAndMarks", "placesOneByOne", "firstPlaces",
+                  "windowAt")
 DIGIT_VALUE_FUNCTIONS = ("wholeOfDigits", "wholeOfManyDigits", "eightDigitsValue", "digitValues",
                          "withoutTopPlace", "withoutPlace", "valueOfDigits")
 

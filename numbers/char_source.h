@@ -1,5 +1,5 @@
 // The character sources that the field scanners read: a string, and the text stream's current line
-// (TextReader) with the same operations.
+// (LineCharacters, over the TextReader) with the same operations.
 #pragma once
 
 #include <concepts>

@@ -34,6 +34,10 @@ constexpr bool isSign(int c) {
 constexpr bool isExponentMark(int c) {
     return c == 'e' || c == 'E';
 }
+inline constexpr char kPoint = '.';
+constexpr bool isPoint(int c) {
+    return c == kPoint;
+}
 
 inline constexpr std::size_t kMaskedCharacters = 16;
 
@@ -49,17 +53,6 @@ inline std::uint64_t loadEight(const void* at) {
         }
     }
     return word;
-}
-
-// Stores the low sixteen bits of `bits` as two bytes, the lower first on every machine.
-inline void storeTwoBytes(unsigned char* at, std::uint32_t bits) {
-    if constexpr (std::endian::native == std::endian::little) {
-        const auto two = static_cast<std::uint16_t>(bits);
-        std::memcpy(at, &two, sizeof two);
-    } else {
-        at[0] = static_cast<unsigned char>(bits);
-        at[1] = static_cast<unsigned char>(bits >> 8);
-    }
 }
 
 // The characters past the text's end have no bit.
@@ -85,17 +78,21 @@ inline std::uint32_t firstPlaces(std::size_t length) {
     return (std::uint32_t{1} << places) - 1;
 }
 
-// The masks of the characters at `text`, one character at a time: the reference for the others.
-inline CharacterMasks maskCharactersOneByOne(const char* text, std::size_t length) {
-    CharacterMasks masks;
+// The places among the first `length` of the sixteen characters at `text` (all sixteen when
+// `length` is larger) of those of class `is`, one character at a time: the portable form of the
+// vector comparisons below, and their reference.
+template <class Class>
+inline std::uint32_t placesOneByOne(const char* text, std::size_t length, Class is) {
+    std::uint32_t places = 0;
     for (unsigned i = 0; i < kMaskedCharacters && i < length; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        const std::uint32_t bit = std::uint32_t{1} << i;
-        masks.blanks |= isWhiteSpace(c) ? bit : 0;
-        masks.digits |= isDigit(c) ? bit : 0;
-        masks.points |= c == '.' ? bit : 0;
+        places |= is(static_cast<unsigned char>(text[i])) ? std::uint32_t{1} << i : 0;
     }
-    return masks;
+    return places;
+}
+
+inline CharacterMasks maskCharactersOneByOne(const char* text, std::size_t length) {
+    return {placesOneByOne(text, length, isWhiteSpace), placesOneByOne(text, length, isDigit),
+            placesOneByOne(text, length, isPoint)};
 }
 
 // The masks of the first `length` characters at `text` (all sixteen when `length` is larger);
@@ -109,7 +106,7 @@ inline CharacterMasks maskCharacters(const char* text, std::size_t length) {
                                        block.within(kFirstControlSpace, kControlSpaces))) &
                    inText;
     masks.digits = bitsOf(block.within('0', 10)) & inText;
-    masks.points = bitsOf(block.equalTo('.')) & inText;
+    masks.points = bitsOf(block.equalTo(kPoint)) & inText;
     return masks;
 #else
     return maskCharactersOneByOne(text, length);
@@ -129,11 +126,8 @@ inline SignAndMarkMasks maskSignsAndMarks(const char* text) {
     masks.signs = bitsOf(_mm_or_si128(block.equalTo(kPlus), block.equalTo(kMinus)));
     masks.marks = bitsOf(_mm_or_si128(block.equalTo('e'), block.equalTo('E')));
 #else
-    for (unsigned i = 0; i < kMaskedCharacters; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        masks.signs |= isSign(c) ? std::uint32_t{1} << i : 0;
-        masks.marks |= isExponentMark(c) ? std::uint32_t{1} << i : 0;
-    }
+    masks.signs = placesOneByOne(text, kMaskedCharacters, isSign);
+    masks.marks = placesOneByOne(text, kMaskedCharacters, isExponentMark);
 #endif
     return masks;
 }
@@ -141,15 +135,11 @@ inline SignAndMarkMasks maskSignsAndMarks(const char* text) {
 // The places of `c` among the first `length` characters at `text` (at most sixteen of them).
 // Sixteen bytes from `text` must be loadable.
 inline std::uint32_t maskOf(char c, const char* text, std::size_t length) {
-    const std::uint32_t inText = firstPlaces(length);
 #ifdef TALVERIN_SSE2
-    return bitsOf(SixteenBytes(text).equalTo(c)) & inText;
+    return bitsOf(SixteenBytes(text).equalTo(c)) & firstPlaces(length);
 #else
-    std::uint32_t places = 0;
-    for (unsigned i = 0; i < kMaskedCharacters; ++i) {
-        places |= text[i] == c ? std::uint32_t{1} << i : 0;
-    }
-    return places & inText;
+    return placesOneByOne(text, length,
+                          [c](int byte) { return byte == static_cast<unsigned char>(c); });
 #endif
 }
 

@@ -125,6 +125,14 @@ inline ScannedFloat roundDecimal(std::uint64_t whole, std::int64_t exponent, boo
 // single precision's range, too large or rounding to zero, which the text alone does not tell.
 ScannedFloat roundTextExactly(const char* first, const char* last, bool negative);
 
+// Exponents larger than this give zero or overflow whatever the digits; they saturate there.
+inline constexpr std::int64_t kExponentCap = 1'000'000'000;
+
+// An exponent's value with one more digit.
+constexpr std::int64_t withExponentDigit(std::int64_t value, int digit) {
+    return value < kExponentCap ? value * 10 + digit : kExponentCap;
+}
+
 // The digits of a number as the character by character reading keeps them: (-1 if negative) *
 // digits * 10^exponent; digits beyond what any tie needs count only as `moreNonzero`.
 struct DecimalDigits {

@@ -5,9 +5,3 @@
 #define TALVERIN_INLINE [[gnu::always_inline]] inline
 #define TALVERIN_INLINE_LAMBDA __attribute__((always_inline))
 #define TALVERIN_OUT_OF_LINE [[gnu::noinline]]
-// Where the two compilers are best served by opposite choices: inlined by GCC, a call in clang.
-#if defined(__clang__)
-#define TALVERIN_INLINE_IN_GCC_CALL_IN_CLANG [[gnu::noinline]]
-#else
-#define TALVERIN_INLINE_IN_GCC_CALL_IN_CLANG [[gnu::always_inline]] inline
-#endif

@@ -1,4 +1,4 @@
-// The fast tier of reading a line's fields: the white space, digit and point masks of a window of
+// The mask tier of reading a line's fields: the white space, digit and point masks of a window of
 // up to 64 characters of a line in a buffer, each field measured from them in a few bit
 // operations. A field near the window's end gets a new window; one that does not fit a fresh
 // window, or whose value lies outside single precision's range, is read by the character tier
@@ -11,6 +11,7 @@
 #include "numbers/inlining.h"
 #include "numbers/number_form.h"
 #include "numbers/number_scan.h"
+#include "numbers/sse2.h"
 
 #include <cassert>
 #include <cstddef>
@@ -26,8 +27,9 @@ namespace talverin {
 template <unsigned Blocks>
 class MaskedFields {
 public:
-    // The window's width, one bit of a 64-bit mask a character. A field must end before kLimit,
-    // the mask's top place: see afterWhiteSpace.
+    // The window's width, one bit of a 64-bit mask a character. kLimit is the first place whose
+    // character the measures do not know, and a field must end before it: the width, or in a
+    // window of 64 its top place, 63, whose bit the masks keep for their searches (see Window).
     static constexpr unsigned kWidth = Blocks * kMaskedCharacters;
     static_assert(Blocks >= 1 && kWidth <= 64, "a window's masks are 64 bits");
     static constexpr unsigned kLimit = kWidth < 64 ? kWidth : 63;
@@ -46,25 +48,40 @@ public:
     // The rest of the line.
     StringSource source() const { return StringSource({position(), rest()}, readableEnd_); }
 
+    // Each field is measured in the window from its place (fieldPlace), else by pastWindow.
+
     // White space and a word, a run of other characters. False when the line ends first.
     bool skipWord() {
-        return fieldThrough<&MaskedFields::wordInWindow>(
-            [](StringSource& text) { return talverin::skipWord(text); });
+        if (auto found = wordInWindow(fieldPlace())) {
+            return *found;
+        }
+        return pastWindow([](MaskedFields& fields) { return fields.skipWord(); },
+                          talverin::skipWord<StringSource>);
     }
     // White space and a number, of which only the form is checked. False when none begins here.
     bool skipNumber() {
-        return fieldThrough<&MaskedFields::numberFormInWindow>(
-            [](StringSource& text) { return skipFloat(text); });
+        if (auto found = numberFormInWindow(fieldPlace())) {
+            return *found;
+        }
+        return pastWindow([](MaskedFields& fields) { return fields.skipNumber(); },
+                          skipFloat<StringSource>);
     }
     // White space and a whole number: an optional sign and at least one digit.
     bool skipWholeNumber() {
-        return fieldThrough<&MaskedFields::wholeNumberInWindow>(
-            [](StringSource& text) { return talverin::skipWholeNumber(text); });
+        if (auto found = wholeNumberInWindow(fieldPlace())) {
+            return *found;
+        }
+        return pastWindow([](MaskedFields& fields) { return fields.skipWholeNumber(); },
+                          talverin::skipWholeNumber<StringSource>);
     }
-    // White space and a number, rounded to single precision.
+    // White space and a number, rounded to single precision. Forced inline: without it GCC norite
+    // typical +18% (+20.5 M instructions), gneiss +9.8%; clang norite +8.4% (+10.2 M).
     TALVERIN_INLINE ScannedFloat scanNumber() {
-        return fieldThrough<&MaskedFields::numberInWindow>(
-            [](StringSource& text) { return scanFloat(text); });
+        if (auto found = numberInWindow(fieldPlace())) {
+            return *found;
+        }
+        return pastWindow([](MaskedFields& fields) { return fields.scanNumber(); },
+                          scanFloat<StringSource>);
     }
     // `count` numbers, of which only the form is checked: at once where the window holds them
     // all and each is a word of its own (numbersInWindow), else one by one. The window first
@@ -73,15 +90,7 @@ public:
         if (window_.here != 0 && window_.renewFrom < kLimit) {
             window_ = newWindowAt(position(), end_);
         }
-        if (numbersInWindow(count)) {
-            return true;
-        }
-        for (int i = 0; i < count; ++i) {
-            if (!skipNumber()) {
-                return false;
-            }
-        }
-        return true;
+        return numbersInWindow(count) || skipEach(count, [this] { return skipNumber(); });
     }
     // Whether a word follows, for a line's last field: its end is not looked for where it begins
     // in the window, and the place afterwards is left unspecified.
@@ -92,17 +101,12 @@ public:
         }
         return skipWord();
     }
-    // `count` words: at once where they all end in the window, else one by one.
+    // `count` words: at once where they all end in the window, else one by one. Forced inline:
+    // without it clang dacite passed-over +15% (+6.4 M), gneiss typical +5.2% (+7.3 M); GCC the
+    // same counts.
     TALVERIN_INLINE bool skipWords(int count) {
-        if (window_.here < window_.renewFrom && wordsInWindow(count)) {
-            return true;
-        }
-        for (int i = 0; i < count; ++i) {
-            if (!skipWord()) {
-                return false;
-            }
-        }
-        return true;
+        return (window_.here < window_.renewFrom && wordsInWindow(count)) ||
+               skipEach(count, [this] { return skipWord(); });
     }
 
 private:
@@ -128,13 +132,14 @@ private:
         const auto length = static_cast<std::size_t>(end - start);
         const std::size_t blocks =
             toTextEnd ? (length + kMaskedCharacters - 1) / kMaskedCharacters : Blocks;
+        // Each block goes to its places as soon as it is masked: joined at the end, the blocks'
+        // masks take more registers than that saves (GCC and clang, RDB typical +4%).
         for (unsigned block = 0; block < Blocks && block < blocks; ++block) {
             const CharacterMasks masks =
                 maskCharacters(start + block * kMaskedCharacters, kMaskedCharacters);
-            const unsigned shift = block * kMaskedCharacters;
-            window.blanks |= std::uint64_t{masks.blanks} << shift;
-            window.digits |= std::uint64_t{masks.digits} << shift;
-            window.points |= std::uint64_t{masks.points} << shift;
+            window.blanks |= inPlacesOfRun(masks.blanks, block);
+            window.digits |= inPlacesOfRun(masks.digits, block);
+            window.points |= inPlacesOfRun(masks.points, block);
         }
         // Past the text's end, and at the top place, nothing but word ends.
         const std::uint64_t inText = (std::uint64_t{1} << (length < kLimit ? length : kLimit)) - 1;
@@ -145,70 +150,59 @@ private:
         window.renewFrom = length > kLimit ? kLimit - kRenewAhead : kLimit;
         return window;
     }
+    // A forced call: inlined, GCC gneiss typical +8.0% (+10.3 M), dacite +7.7%; clang gneiss
+    // typical +4.1% (+5.8 M), dacite passed-over +9.2%.
     TALVERIN_OUT_OF_LINE static Window newWindowAt(const char* start, const char* end) {
         return windowAt<true>(start, end);
     }
 
     const char* position() const { return window_.start + window_.here; }
     std::size_t rest() const { return static_cast<std::size_t>(end_ - position()); }
+    void moveTo(unsigned place) { window_.here = place; }
 
-    // A mask from place `at` on. Past the window's top place its bits are meaningless, but every
-    // place measured from there lies past the limit too, which sends the field elsewhere.
+    // A mask from place `at` on. A measure asks for places past the top place only where a field
+    // reaches it (a sign or digits there are stepped over); the shift, taken modulo 64 as x86-64
+    // takes it anyway, then gives meaningless bits, but every place measured from them lies past
+    // kLimit too, which sends the field to a new window or the character tier.
     static std::uint64_t from(std::uint64_t mask, unsigned at) { return mask >> (at % 64); }
     // The place after the white space from place `at`. Every search of a mask finds a bit at the
     // latest at the top place (clear in the white space and digit masks, whose complements are
     // searched, set in `stops`): a field that reaches it may go on past the window.
     unsigned afterWhiteSpace(unsigned at) const { return at + firstSet(~from(window_.blanks, at)); }
 
-    // What measureNumber asks of the text (see number_form.h), answered from the window.
-    template <class Text, class Place>
-    friend bool measureNumber(Text& text, Place start, NumberForm<Place>& number);
-    unsigned signAt(unsigned at) const {
-        return static_cast<unsigned>(isSign(static_cast<unsigned char>(window_.start[at])));
-    }
-    unsigned pointAt(unsigned at) const {
-        return static_cast<unsigned>(from(window_.points, at) & 1);
-    }
-    bool exponentMarkAt(unsigned at) const {
-        return isExponentMark(static_cast<unsigned char>(window_.start[at]));
-    }
-    unsigned digitRun(unsigned at, DigitRun = DigitRun::Whole) const {
-        return firstSet(~from(window_.digits, at));
-    }
-
-    // A field is read in the window where it ends there (`inWindow` gives nothing where it may
-    // not), else by pastWindow. Both that and the masking of a new window are out of line, so
-    // that the line's scan holds one measure a field, in registers.
-    template <auto inWindow, class CharacterTier>
-    TALVERIN_INLINE auto fieldThrough(CharacterTier characterTier) {
+    // The place of the next field in the window: a field that begins near its end, the text going
+    // on, is read in a new window.
+    unsigned fieldPlace() {
         if (window_.here >= window_.renewFrom) {
             window_ = newWindowAt(position(), end_);
         }
-        if (auto result = (this->*inWindow)(window_.here)) {
-            return *result;
-        }
-        auto [line, result] = pastWindow<inWindow>(*this, characterTier);
-        *this = line;
+        return window_.here;
+    }
+    // A field that may reach past the window: read again from a window that begins at it, by
+    // `readAgain(fields)` (the field's own member), else, where the window began there already,
+    // by the character tier (`readByCharacters(text)`), the window then after it. Out of line, as
+    // is the masking of a new window, so that the line's scan holds one measure a field, in
+    // registers: the fields go there and back by value. Inlined, GCC gneiss typical +12% (+15.3 M),
+    // dacite passed-over +19% (+7.0 M); clang norite typical +3.4% (+4.2 M).
+    template <class ReadAgain, class ReadByCharacters>
+    auto pastWindow(ReadAgain readAgain, ReadByCharacters readByCharacters) {
+        auto [after, result] = fieldPastWindow(*this, readAgain, readByCharacters);
+        *this = after;
         return result;
     }
-
-    // A field that reaches past the window: read in a window masked from its start, else by the
-    // character tier; the window then begins after it. Gives back the fields after it.
-    template <auto inWindow, class CharacterTier>
-    TALVERIN_OUT_OF_LINE static auto pastWindow(MaskedFields line, CharacterTier characterTier) {
+    template <class ReadAgain, class ReadByCharacters>
+    TALVERIN_OUT_OF_LINE static auto fieldPastWindow(MaskedFields line, ReadAgain readAgain,
+                                                     ReadByCharacters readByCharacters) {
         if (line.window_.here != 0) {
             line.window_ = windowAt<true>(line.position(), line.end_);
-            if (auto result = (line.*inWindow)(0)) {
-                return std::pair{line, *result};
-            }
+            auto result = readAgain(line);
+            return std::pair{line, result};
         }
         StringSource text = line.source();
-        auto result = characterTier(text);
+        auto result = readByCharacters(text);
         line.window_ = newWindowAt(text.position(), line.end_);
         return std::pair{line, result};
     }
-
-    void moveTo(unsigned place) { window_.here = place; }
 
     // White space and a word from place `at`: the word ends at white space or the text's end.
     std::optional<bool> wordInWindow(unsigned at) {
@@ -221,20 +215,22 @@ private:
         return end > start;
     }
 
-    // `count` words from the current place, as that many wordInWindow would read them: a word
-    // ends where one of its characters is followed by a stop, so the ends are the stops that
-    // follow no stop. False, with nothing read, where the window holds fewer ends or the last
-    // reaches its limit.
-    bool wordsInWindow(int count) {
-        const std::uint64_t stops = from(window_.stops, window_.here);
+    // How far from place `at` the `count`-th word ends, at least kLimit - `at` where the window
+    // holds fewer word ends. A word ends where one of its characters is followed by a stop, so the
+    // ends are the stops that follow no stop.
+    unsigned wordsLength(unsigned at, int count) const {
+        const std::uint64_t stops = from(window_.stops, at);
         std::uint64_t wordEnds = stops & ~stops << 1;
         for (int i = 1; i < count; ++i) {
             wordEnds &= wordEnds - 1; // the lowest end passed
         }
-        if (wordEnds == 0) {
-            return false;
-        }
-        const unsigned end = window_.here + firstSet(wordEnds);
+        return firstSet(wordEnds | std::uint64_t{1} << kLimit);
+    }
+
+    // `count` words from the current place, as that many wordInWindow would read them. False, with
+    // nothing read, where the window holds fewer ends or the last reaches its limit.
+    bool wordsInWindow(int count) {
+        const unsigned end = window_.here + wordsLength(window_.here, count);
         if (end >= kLimit) {
             return false;
         }
@@ -243,54 +239,27 @@ private:
     }
 
     // `count` words from the current place that are each one number, checked all at once from
-    // the masks of the words' places: read as that many numberFormInWindow would read them. A
-    // word is one number when its characters are digits, points, signs and exponent marks and
-    // (1) its first digit comes before any mark, (2) it has at most one point, before any mark,
-    // (3) a sign stands only first or right after the mark, (4) the mark is followed by digits,
-    // a sign first allowed, and nothing else. Each rule is a few operations on the masks: adding
-    // a bit at the start of a run of places carries through the run and lands after it. False,
-    // with nothing read, where the words do not all end in the window or any rule fails: they
-    // are then read one by one, which tells every other case.
+    // the masks of the words' places (isOneNumberEach, number_form.h): read as that many
+    // numberFormInWindow would read them. False, with nothing read, where the words do not all end
+    // in the window or one is no number: they are then read one by one, which tells every other
+    // case.
     bool numbersInWindow(int count) {
         const unsigned at = window_.here;
-        const std::uint64_t stops = from(window_.stops, at);
-        std::uint64_t wordEnds = stops & ~stops << 1;
-        for (int i = 1; i < count; ++i) {
-            wordEnds &= wordEnds - 1;
-        }
-        const unsigned length = firstSet(wordEnds | std::uint64_t{1} << kLimit);
+        const unsigned length = wordsLength(at, count);
         if (at + length >= kLimit) {
             return false;
         }
         const std::uint64_t words = ~from(window_.stops, at) & ((std::uint64_t{1} << length) - 1);
-        const std::uint64_t digits = from(window_.digits, at) & words;
-        const std::uint64_t points = from(window_.points, at) & words;
-        std::uint64_t signs = 0;
-        std::uint64_t marks = 0;
-        for (unsigned block = 0; block * kMaskedCharacters < length; ++block) {
-            const SignAndMarkMasks more =
-                maskSignsAndMarks(window_.start + at + block * kMaskedCharacters);
-            signs |= std::uint64_t{more.signs} << (block * kMaskedCharacters);
-            marks |= std::uint64_t{more.marks} << (block * kMaskedCharacters);
-        }
-        signs &= words;
-        marks &= words;
-        const std::uint64_t starts = words & ~(words << 1);
-        const std::uint64_t nonDigits = words & ~digits;
-        const std::uint64_t leading = nonDigits + (starts & nonDigits); // lands on the first digit
-        const std::uint64_t beforeDigits = (nonDigits ^ leading) & nonDigits;
-        const std::uint64_t afterPoint = (words ^ (words + ((points << 1) & words))) & words;
-        const std::uint64_t afterMark = marks << 1;
-        const std::uint64_t exponent = (words ^ (words + (afterMark & words))) & words;
-        const bool isOneNumberEach = (words & ~(digits | points | signs | marks)) == 0 &&
-                                     (leading & ~nonDigits & ~digits) == 0 &&
-                                     (beforeDigits & marks) == 0 &&          // (1)
-                                     (afterPoint & points) == 0 &&           // (2)
-                                     (signs & ~(starts | afterMark)) == 0 && // (3)
-                                     (afterMark & ~(digits | signs)) == 0 && // (4)
-                                     (((signs & afterMark) << 1) & ~digits) == 0 &&
-                                     (exponent & (points | marks | (signs & ~afterMark))) == 0;
-        if (!isOneNumberEach) {
+        auto masksOf = [&](unsigned block) {
+            return block * kMaskedCharacters < length
+                       ? maskSignsAndMarks(window_.start + at + block * kMaskedCharacters)
+                       : SignAndMarkMasks{};
+        };
+        const SignAndMarkMasks more[4] = {masksOf(0), masksOf(1), masksOf(2), masksOf(3)};
+        if (!isOneNumberEach(
+                words, from(window_.digits, at) & words, from(window_.points, at) & words,
+                joinMasks(more[0].signs, more[1].signs, more[2].signs, more[3].signs) & words,
+                joinMasks(more[0].marks, more[1].marks, more[2].marks, more[3].marks) & words)) {
             return false;
         }
         moveTo(at + length);
@@ -301,7 +270,7 @@ private:
     std::optional<bool> wholeNumberInWindow(unsigned at) {
         const unsigned start = afterWhiteSpace(at);
         const unsigned digitsStart = start + signAt(start);
-        const unsigned digits = digitRun(digitsStart);
+        const unsigned digits = digitsFrom(digitsStart);
         if (digitsStart + digits >= kLimit) {
             return std::nullopt;
         }
@@ -309,9 +278,49 @@ private:
         return digits > 0;
     }
 
+    // A number's form from place `start` (see number_form.h), measured in the masks: false where
+    // it may go on past kLimit, where the characters are not known.
+    bool measureNumber(unsigned start, NumberForm& number) const {
+        number.start = start;
+        number.digitsStart = start + signAt(start);
+        number.wholeDigits = digitsFrom(number.digitsStart);
+        const unsigned wholeEnd = number.digitsStart + number.wholeDigits;
+        number.fractionStart = wholeEnd + pointAt(wholeEnd);
+        number.fractionDigits = digitsFrom(number.fractionStart);
+        number.significandEnd = number.fractionStart + number.fractionDigits;
+        number.end = number.significandEnd;
+        if (number.significandEnd >= kLimit) {
+            return false;
+        }
+        if (!number.hasDigits() || !exponentMarkAt(number.significandEnd)) {
+            return true;
+        }
+        const unsigned exponentDigitsStart =
+            number.significandEnd + 1 + signAt(number.significandEnd + 1);
+        const unsigned exponentDigits = digitsFrom(exponentDigitsStart);
+        if (exponentDigitsStart + exponentDigits >= kLimit) {
+            return false;
+        }
+        number.end =
+            exponentDigits > 0 ? exponentDigitsStart + exponentDigits : number.significandEnd;
+        return true;
+    }
+    // Its steps: 1 where place `at` holds a sign or a point, else 0; whether it holds an exponent
+    // mark; the length of the run of digits from it.
+    unsigned signAt(unsigned at) const {
+        return static_cast<unsigned>(isSign(static_cast<unsigned char>(window_.start[at])));
+    }
+    unsigned pointAt(unsigned at) const {
+        return static_cast<unsigned>(from(window_.points, at) & 1);
+    }
+    bool exponentMarkAt(unsigned at) const {
+        return isExponentMark(static_cast<unsigned char>(window_.start[at]));
+    }
+    unsigned digitsFrom(unsigned at) const { return firstSet(~from(window_.digits, at)); }
+
     // The value of a measured number's exponent part, 0 when it has none. Its digits end in the
     // window, so they are few: up to eight are read in one load (which stays within kLoad).
-    std::int64_t exponentValue(const NumberForm<unsigned>& number) const {
+    std::int64_t exponentValue(const NumberForm& number) const {
         if (number.end == number.significandEnd) {
             return 0;
         }
@@ -330,8 +339,8 @@ private:
     }
 
     std::optional<bool> numberFormInWindow(unsigned at) {
-        NumberForm<unsigned> number;
-        if (!measureNumber(*this, afterWhiteSpace(at), number)) {
+        NumberForm number;
+        if (!measureNumber(afterWhiteSpace(at), number)) {
             return std::nullopt;
         }
         const bool found = number.hasDigits();
@@ -340,10 +349,11 @@ private:
     }
 
     // Nothing where the value lies outside single precision's range: the character tier tells
-    // a value too large from one that rounds to zero.
+    // a value too large from one that rounds to zero. Forced inline: without it GCC norite typical
+    // +18% (+20.7 M), gneiss +11%; clang norite +8.4% (+10.3 M).
     TALVERIN_INLINE std::optional<ScannedFloat> numberInWindow(unsigned at) {
-        NumberForm<unsigned> number;
-        if (!measureNumber(*this, afterWhiteSpace(at), number)) {
+        NumberForm number;
+        if (!measureNumber(afterWhiteSpace(at), number)) {
             return std::nullopt;
         }
         if (!number.hasDigits()) {

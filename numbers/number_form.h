@@ -1,122 +1,62 @@
-// The form of a number and the value of its digits, for both tiers of reading a line: the fast
-// tier, over its masks (masked_fields.h), and the character tier (number_scan.h).
+// The form of a number, which both tiers of reading a line read (the mask tier in
+// masked_fields.h, the character tier in number_scan.h), and the value of its digits as the mask
+// tier reads them, from loads of eight characters.
 //
 // A number is an optional sign, digits with an optional decimal point (at least one digit), and an
 // optional exponent part: e or E, an optional sign, digits (an e not followed by a digit is not
-// part of the number). The point is always '.'. inf, nan and hexadecimal forms are not numbers:
-// "0x10" reads as 0 and the number ends before the x.
+// part of the number). The point is always '.'. A second point ends the number: "1.2.3" is 1.2 and
+// ".3". inf, nan and hexadecimal forms are not numbers: "0x10" reads as 0 and the number ends
+// before the x.
 #pragma once
 
-#include "numbers/char_source.h"
 #include "numbers/character_masks.h"
 #include "numbers/decimal_to_single.h"
 #include "numbers/inlining.h"
 #include "numbers/powers_of_ten.h"
 
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 namespace talverin {
 
-// The runs of digits in a number.
-enum class DigitRun { Whole, Fraction, Exponent };
-
-// A number's places from where a reading began.
-template <class Place>
+// A number's places in the mask tier's window: where its parts begin and end.
 struct NumberForm {
-    Place start = 0;          // after the white space
-    Place digitsStart = 0;    // after the sign
-    Place wholeDigits = 0;    // before the point
-    Place fractionStart = 0;  // after the point, if any
-    Place fractionDigits = 0; // after the point
-    Place significandEnd = 0; // after the last digit: an exponent part may follow
-    Place end = 0;            // the number's end: after the exponent part, if any
+    unsigned start = 0;          // after the white space
+    unsigned digitsStart = 0;    // after the sign
+    unsigned wholeDigits = 0;    // before the point
+    unsigned fractionStart = 0;  // after the point, if any
+    unsigned fractionDigits = 0; // after the point
+    unsigned significandEnd = 0; // after the last digit: an exponent part may follow
+    unsigned end = 0;            // the number's end: after the exponent part, if any
     bool hasDigits() const { return wholeDigits + fractionDigits > 0; }
 };
 
-// Measures a number from place `start` in `text`, which tells what its places hold: signAt and
-// pointAt (1 or 0), exponentMarkAt, and digitRun (the length of a run of digits). A second point
-// ends the number: "1.2.3" is 1.2 and ".3". Without digits there is no number, whatever follows;
-// an e not followed by digits is no exponent part. False when the number may go on past
-// Text::kLimit, where the text's classes are not known.
-template <class Text, class Place>
-inline bool measureNumber(Text& text, Place start, NumberForm<Place>& number) {
-    number.start = start;
-    number.digitsStart = start + text.signAt(start);
-    number.wholeDigits = text.digitRun(number.digitsStart, DigitRun::Whole);
-    const Place wholeEnd = number.digitsStart + number.wholeDigits;
-    number.fractionStart = wholeEnd + text.pointAt(wholeEnd);
-    number.fractionDigits = text.digitRun(number.fractionStart, DigitRun::Fraction);
-    number.significandEnd = number.fractionStart + number.fractionDigits;
-    number.end = number.significandEnd;
-    if (number.significandEnd >= Text::kLimit) {
-        return false;
-    }
-    if (!number.hasDigits() || !text.exponentMarkAt(number.significandEnd)) {
-        return true;
-    }
-    const Place exponentDigitsStart =
-        number.significandEnd + 1 + text.signAt(number.significandEnd + 1);
-    const Place exponentDigits = text.digitRun(exponentDigitsStart, DigitRun::Exponent);
-    if (exponentDigitsStart + exponentDigits >= Text::kLimit) {
-        return false;
-    }
-    number.end = exponentDigits > 0 ? exponentDigitsStart + exponentDigits : number.significandEnd;
-    return true;
+// Whether each of some words is one number, checked all at once from masks of their places:
+// `words` has a run of set bits for each word, the others the places of its digits, points, signs
+// and exponent marks. A word is one number when its characters are digits, points, signs and
+// exponent marks and (1) its first digit comes before any mark, (2) it has at most one point,
+// before any mark, (3) a sign stands only first or right after the mark, (4) the mark is followed
+// by digits, a sign first allowed, and nothing else. Each rule is a few operations on the masks:
+// adding a bit at the start of a run of places carries through the run and lands after it.
+inline bool isOneNumberEach(std::uint64_t words, std::uint64_t digits, std::uint64_t points,
+                            std::uint64_t signs, std::uint64_t marks) {
+    const std::uint64_t starts = words & ~(words << 1);
+    const std::uint64_t nonDigits = words & ~digits;
+    const std::uint64_t leading = nonDigits + (starts & nonDigits); // lands on the first digit
+    const std::uint64_t beforeDigits = (nonDigits ^ leading) & nonDigits;
+    const std::uint64_t afterPoint = (words ^ (words + ((points << 1) & words))) & words;
+    const std::uint64_t afterMark = marks << 1;
+    const std::uint64_t exponent = (words ^ (words + (afterMark & words))) & words;
+    return (words & ~(digits | points | signs | marks)) == 0 &&
+           (leading & ~nonDigits & ~digits) == 0 && // a digit in each word
+           (beforeDigits & marks) == 0 &&           // (1)
+           (afterPoint & points) == 0 &&            // (2)
+           (signs & ~(starts | afterMark)) == 0 &&  // (3)
+           (afterMark & ~(digits | signs)) == 0 &&  // (4)
+           (((signs & afterMark) << 1) & ~digits) == 0 &&
+           (exponent & (points | marks | (signs & ~afterMark))) == 0;
 }
-
-// Exponents larger than this give zero or overflow whatever the digits; they saturate there.
-inline constexpr std::int64_t kExponentCap = 1'000'000'000;
-
-// An exponent's value with one more digit.
-constexpr std::int64_t withExponentDigit(std::int64_t value, int digit) {
-    return value < kExponentCap ? value * 10 + digit : kExponentCap;
-}
-
-// A number's places read from a character source, one character at a time: each run of digits is
-// consumed as it is measured, its digits handed to `sink` (digit, exponentSign); every other place
-// is looked at ahead, at most three places on. A number without digits consumes nothing.
-template <CharacterSource Source, class Sink>
-class CharacterText {
-public:
-    static constexpr std::size_t kLimit = SIZE_MAX; // a source's characters are all known
-    CharacterText(Source& source, Sink& sink) : source_(source), sink_(sink) {}
-
-    unsigned signAt(std::size_t at) { return isSign(peekAt(at)) ? 1 : 0; }
-    unsigned pointAt(std::size_t at) { return peekAt(at) == '.' ? 1 : 0; }
-    bool exponentMarkAt(std::size_t at) { return isExponentMark(peekAt(at)); }
-    std::size_t digitRun(std::size_t at, DigitRun run) {
-        if (!isDigit(peekAt(at))) {
-            return 0;
-        }
-        if (run == DigitRun::Exponent) {
-            sink_.exponentSign(peekAt(at - 1) == kMinus);
-        }
-        moveTo(at);
-        std::size_t count = 0;
-        for (int c = source_.peek(); isDigit(c); c = source_.peek(), ++count) {
-            sink_.digit(run, static_cast<char>(c));
-            source_.advance();
-        }
-        consumed_ += count;
-        return count;
-    }
-    // Consumes the text up to place `at`.
-    void moveTo(std::size_t at) {
-        source_.advance(at - consumed_);
-        consumed_ = at;
-    }
-
-private:
-    int peekAt(std::size_t at) { return source_.peek(at - consumed_); }
-
-    Source& source_;
-    Sink& sink_;
-    std::size_t consumed_ = 0;
-};
 
 inline constexpr std::uint64_t kOnes = 0x0101010101010101;
 // The masks of the first 0 to 8 bytes of a word: a look-up, for a count that is data.
@@ -186,9 +126,9 @@ std::uint64_t wholeOfManyDigits(const char* run, std::size_t length);
 // kExactLeadingDigits; the eight bytes past the number may be loaded. Up to eight digits and point
 // come in one load, the point taken out; nine to sixteen in two loads within the run, its first
 // eight characters and its last eight, joined as first * 10^(digits of the last) + last; more digit
-// by digit.
-template <class Place>
-TALVERIN_INLINE std::uint64_t wholeOfDigits(const char* text, const NumberForm<Place>& number) {
+// by digit. Forced inline for clang, which leaves it a call: without it clang norite typical +3.8%
+// (+4.6 M), gneiss +2.1%; GCC inlines it unasked.
+TALVERIN_INLINE std::uint64_t wholeOfDigits(const char* text, const NumberForm& number) {
     const char* run = text + number.digitsStart;
     const unsigned length = number.significandEnd - number.digitsStart; // digits and point
     if (length <= sizeof(std::uint64_t)) {

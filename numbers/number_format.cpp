@@ -1,5 +1,6 @@
 #include "numbers/number_format.h"
 
+#include "numbers/number_scan.h"
 #include "numbers/powers_of_ten.h"
 
 #include <array>
@@ -8,7 +9,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <iterator>
 #include <limits>
 
 namespace talverin {
@@ -16,7 +16,6 @@ namespace {
 
 // Six significant digits, as "%g" writes them.
 constexpr int kDigits = kDigitsWritten;
-constexpr std::uint64_t kDigitsLow = 100000;   // 10^(kDigits-1)
 constexpr std::uint64_t kDigitsHigh = 1000000; // 10^kDigits
 
 // ---- Writing six digits
@@ -214,143 +213,7 @@ constexpr FixedBinades kBinades = [] {
     return binades;
 }();
 
-// ---- The general path: every other value, and those that round up to a power of ten
-
-// The value's six significant digits, rounded as printf rounds the exact binary value (to nearest,
-// ties to even), and the decimal exponent of the first digit.
-struct SixDigits {
-    std::uint32_t digits; // 100000 to 999999
-    int exponent;
-};
-
-// A finite nonzero single-precision magnitude as significand * 2^binaryExponent.
-struct BinaryValue {
-    std::uint64_t significand;
-    int binaryExponent;
-};
-
-BinaryValue decompose(std::uint32_t bits) {
-    const auto biased = static_cast<int>((bits >> 23) & 0xff);
-    const std::uint64_t fraction = bits & 0x7fffff;
-    if (biased == 0) {
-        return {fraction, -149}; // subnormal
-    }
-    return {fraction | 0x800000, biased - 150};
-}
-
-// value * 10^(5-exponent) split into its whole part and a comparison of its fraction with one half
-// (-1 below, 0 exactly half, 1 above), all in exact integer arithmetic. False when the numbers do
-// not fit in 64 bits; the caller then takes the general path.
-struct Scaled {
-    std::uint64_t whole;
-    int fractionVersusHalf;
-};
-
-// The bounds within which that arithmetic is exact, from the float format: a significand has
-// kSignificandBits bits, and compareHalf doubles a remainder below its divisor, so every divisor
-// stays below 2^63.
-constexpr int kSignificandBits = std::numeric_limits<float>::digits; // 24
-constexpr int kDivisorBits = 63;
-
-// The largest power of ten in the table below 2^bits (bits at most 64).
-constexpr int largestPowerOfTenBelow(int bits) {
-    int power = 0;
-    while (power < kLargestPowerOfTen && (bits >= 64 || (tenTo(power + 1) >> bits) == 0)) {
-        ++power;
-    }
-    return power;
-}
-
-// Scaling up, significand * 10^scale must fit 64 bits and 2^shift, its divisor, below 2^63.
-constexpr int kMaxUpScale = largestPowerOfTenBelow(64 - kSignificandBits);
-constexpr int kMaxUpShift = kDivisorBits - 1;
-// Scaling down, significand << binaryExponent must fit 63 bits (so that its comparison with the
-// divisor never overflows), and 10^-scale, the divisor, stay below 2^63. A binary exponent below
-// kMinDownExponent never scales down: the value is then below 2^(24-5) < 10^6.
-constexpr int kMaxDownExponent = 63 - kSignificandBits;
-constexpr int kMaxDownScale = largestPowerOfTenBelow(kDivisorBits);
-constexpr int kMinDownExponent = -4;
-static_assert((std::uint64_t{1} << (kSignificandBits + kMinDownExponent - 1)) < kDigitsHigh,
-              "a value scaled down is at least 10^6, so its binary exponent is at least -4");
-
-bool scaleExactly(const BinaryValue& value, int exponent, Scaled& out) {
-    const int scale = kDigits - 1 - exponent; // multiply by 10^scale
-    auto compareHalf = [](std::uint64_t remainder, std::uint64_t divisor) {
-        // remainder / divisor against 1/2, without overflow: divisor < 2^63.
-        const std::uint64_t twice = remainder * 2;
-        return static_cast<int>(twice > divisor) - static_cast<int>(twice < divisor);
-    };
-    if (scale >= 0) {
-        // value * 10^scale = significand * 10^scale / 2^-binaryExponent
-        if (scale > kMaxUpScale || value.binaryExponent >= 0 ||
-            -value.binaryExponent > kMaxUpShift) {
-            return false;
-        }
-        const std::uint64_t numerator = value.significand * tenTo(scale);
-        const int shift = -value.binaryExponent;
-        const std::uint64_t divisor = std::uint64_t{1} << shift;
-        out = {numerator >> shift, compareHalf(numerator & (divisor - 1), divisor)};
-        return true;
-    }
-    // value / 10^-scale
-    if (-scale > kMaxDownScale || value.binaryExponent > kMaxDownExponent ||
-        value.binaryExponent < kMinDownExponent) {
-        return false;
-    }
-    std::uint64_t numerator = value.significand;
-    std::uint64_t divisor = tenTo(-scale);
-    if (value.binaryExponent >= 0) {
-        numerator <<= value.binaryExponent;
-    } else {
-        divisor <<= -value.binaryExponent;
-    }
-    out = {numerator / divisor, compareHalf(numerator % divisor, divisor)};
-    return true;
-}
-
-// The decimal exponent of the value's first digit, from its binary exponent: floor(log10(2^n)) is
-// within one of the true exponent.
-int estimateExponent(const BinaryValue& value) {
-    const int topBit = 63 - std::countl_zero(value.significand) + value.binaryExponent;
-    return (topBit * 78913) >> 18; // 78913 / 2^18 is log10(2) rounded
-}
-
-bool roundToSixDigits(const BinaryValue& value, SixDigits& out) {
-    int exponent = estimateExponent(value);
-    Scaled scaled;
-    if (!scaleExactly(value, exponent, scaled)) {
-        return false;
-    }
-    if (scaled.whole >= kDigitsHigh) {
-        ++exponent;
-        if (!scaleExactly(value, exponent, scaled)) {
-            return false;
-        }
-    }
-    // To nearest, ties to even; worked out without a branch, since the digits are data.
-    const bool above = scaled.fractionVersusHalf > 0;
-    const bool tie = scaled.fractionVersusHalf == 0;
-    std::uint64_t digits = scaled.whole;
-    digits += static_cast<std::uint64_t>(above | (tie & ((digits & 1) != 0)));
-    if (digits == kDigitsHigh) {
-        digits = kDigitsLow;
-        ++exponent;
-    }
-    out = {static_cast<std::uint32_t>(digits), exponent};
-    return true;
-}
-
-char* writeExponential(char* out, const SixDigits& value) {
-    out = writeFixed(out, value.digits, placementFor(0)); // d.ddddd
-    *out++ = 'e';
-    int exponent = value.exponent;
-    *out++ = exponent < 0 ? '-' : '+';
-    exponent = exponent < 0 ? -exponent : exponent;
-    if (exponent < 10) {
-        *out++ = '0';
-    }
-    return std::to_chars(out, out + 3, exponent).ptr;
-}
+// ---- The general path: the millions, and every other value through the standard library
 
 // Values from 10^6 up to 10^7, which the coordinates of large sites reach, in exponent form
 // (1.23457e+06): their six digits are the value over ten, rounded. In their binades the value
@@ -374,26 +237,14 @@ std::uint32_t millionsToSixDigits(std::uint32_t magnitude) {
     return whole + (remainder + (whole & 1) > 80 ? 1 : 0);
 }
 
-// The decimal of a text that formatNumber wrote: an optional sign, digits with a point among
-// them, and an optional exponent.
+// The decimal of a text that formatNumber wrote, read back by the character tier.
 WrittenDecimal decimalOfText(const char* text, const char* end) {
-    WrittenDecimal decimal{0, 0, *text == '-'};
-    const char* at = text + (decimal.negative ? 1 : 0);
-    bool afterPoint = false;
-    for (; at != end && *at != 'e'; ++at) {
-        if (*at == '.') {
-            afterPoint = true;
-            continue;
-        }
-        decimal.digits = decimal.digits * 10 + static_cast<std::uint32_t>(*at - '0');
-        decimal.exponent -= afterPoint ? 1 : 0;
-    }
-    if (at != end) {
-        int exponent = 0;
-        std::from_chars(at + 1 + (at[1] == '+' ? 1 : 0), end, exponent);
-        decimal.exponent += exponent;
-    }
-    return decimal;
+    StringSource source({text, static_cast<std::size_t>(end - text)});
+    char digits[DecimalDigits::kKept];
+    DigitCollector collector{{digits}};
+    consumeNumber(source, collector);
+    const DecimalDigits& decimal = collector.digits();
+    return {static_cast<std::uint32_t>(decimal.leadingValue), static_cast<int>(decimal.exponent)};
 }
 
 // Where formatNumber tells the decimal it writes, besides its text: nowhere, for the points file
@@ -416,8 +267,9 @@ struct DecimalInto {
     }
 };
 
-// What the fast path leaves: the millions (quickly), zero, infinity, nan, the rest of the exponent
-// form, and the fixed form of the values that round up to a power of ten.
+// What the fast path leaves: the millions, quickly; zero, infinity, nan, the rest of the exponent
+// form and the fixed form of the values that round up to a power of ten through the standard
+// library, whose "%.6g" (to_chars with six digits, as the standard defines it) is "%g".
 template <class Decimal>
 char* formatGenerally(char* out, float value, Decimal decimal) {
     const auto bits = std::bit_cast<std::uint32_t>(value);
@@ -432,24 +284,11 @@ char* formatGenerally(char* out, float value, Decimal decimal) {
             return out + 4;
         }
     }
-    SixDigits six;
-    if (magnitude == 0 || magnitude >= 0x7f800000 || !roundToSixDigits(decompose(magnitude), six)) {
-        // Zero, infinity, nan, and the magnitudes outside the exact range. The standard defines
-        // this as printf's "%.6g", which is "%g".
-        char* end = std::to_chars(out, out + kMaxFormattedLength, static_cast<double>(value),
-                                  std::chars_format::general, kDigits)
-                        .ptr;
-        decimal.wroteText(out, end);
-        return end;
-    }
-    decimal.wrote(six.digits, six.exponent - (kDigits - 1));
-    *out = '-'; // kept only for a negative value
-    out += bits >> 31;
-    // "%g" takes the exponent form when the exponent is below -4 or at least the precision.
-    if (six.exponent < kFirstFixedExponent || six.exponent > kLastFixedExponent) {
-        return writeExponential(out, six);
-    }
-    return writeFixed(out, six.digits, placementFor(six.exponent));
+    char* end = std::to_chars(out, out + kMaxFormattedLength, static_cast<double>(value),
+                              std::chars_format::general, kDigits)
+                    .ptr;
+    decimal.wroteText(out, end);
+    return end;
 }
 
 // formatNumber, telling `decimal` the decimal it writes.

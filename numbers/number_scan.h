@@ -1,14 +1,13 @@
-// The character tier: the field scanners on any CharacterSource (a StringSource, the TextReader's
-// current line), which look at a field one character at a time (a word's run, which needs no
-// more than its end, is searched sixteen characters at a time). They read any line, and are the
-// reference for the fast tier (masked_fields.h) and what it falls back on. A NUL byte is an
+// The character tier: the field scanners on any CharacterSource (a StringSource, or LineCharacters
+// on the reader's current line), which look at a field one character at a time (a word's run, which
+// needs no more than its end, is searched sixteen characters at a time). They read any line, and
+// are the reference for the mask tier (masked_fields.h) and what it falls back on. A NUL byte is an
 // ordinary character.
 #pragma once
 
 #include "numbers/char_source.h"
 #include "numbers/character_masks.h"
 #include "numbers/decimal_to_single.h"
-#include "numbers/number_form.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +21,9 @@ void skipWhiteSpace(Source& source) {
         source.advance();
     }
 }
+
+// The runs of digits in a number.
+enum class DigitRun { Whole, Fraction, Exponent };
 
 // Keeps the digits of a number as DecimalDigits: leading zeros carry no digits, and digits past
 // the kept ones only whether they are nonzero.
@@ -58,17 +60,38 @@ struct FormOnly {
     void digit(DigitRun, char) {}
 };
 
-// Measures a number at the current place, white space already skipped, handing its digits to
-// `sink`, and consumes it; false, consuming nothing, when no number begins there.
+// Consumes the run of digits at the current place, handing each to `sink` as one of `run`.
+template <CharacterSource Source, class Sink>
+void consumeDigits(Source& source, Sink& sink, DigitRun run) {
+    for (int c = source.peek(); isDigit(c); c = source.peek()) {
+        sink.digit(run, static_cast<char>(c));
+        source.advance();
+    }
+}
+
+// Consumes a number of the form that number_form.h gives at the current place, white space already
+// skipped, handing its digits to `sink`; false, consuming nothing, when no number begins there.
+// Each part is looked at before it is consumed, at most three places on (an exponent mark, its
+// sign and a digit), as a stream allows.
 template <CharacterSource Source, class Sink>
 bool consumeNumber(Source& source, Sink& sink) {
-    CharacterText<Source, Sink> text(source, sink);
-    NumberForm<std::size_t> number;
-    measureNumber(text, std::size_t{0}, number);
-    if (!number.hasDigits()) {
-        return false;
+    const std::size_t sign = isSign(source.peek()) ? 1 : 0;
+    if (!isDigit(source.peek(sign)) &&
+        !(isPoint(source.peek(sign)) && isDigit(source.peek(sign + 1)))) {
+        return false; // no digits, whatever follows
     }
-    text.moveTo(number.end);
+    source.advance(sign);
+    consumeDigits(source, sink, DigitRun::Whole);
+    if (isPoint(source.peek())) {
+        source.advance();
+        consumeDigits(source, sink, DigitRun::Fraction);
+    }
+    const std::size_t exponentSign = isSign(source.peek(1)) ? 1 : 0;
+    if (isExponentMark(source.peek()) && isDigit(source.peek(1 + exponentSign))) {
+        sink.exponentSign(source.peek(1) == kMinus);
+        source.advance(1 + exponentSign);
+        consumeDigits(source, sink, DigitRun::Exponent);
+    }
     return true;
 }
 
@@ -145,8 +168,20 @@ bool skipWord(Source& source) {
     }
 }
 
+// `count` fields one after another, each skipped by `skipOne()`: false at the first that is not
+// there.
+template <class SkipOne>
+bool skipEach(int count, SkipOne skipOne) {
+    for (int i = 0; i < count; ++i) {
+        if (!skipOne()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // A line's fields read from any character source, one character at a time, with the members
-// that the fast tier's MaskedFields has: a line scanner is written once for both tiers.
+// that the mask tier's MaskedFields has: a line scanner is written once for both tiers.
 template <CharacterSource Source>
 class CharacterFields {
 public:
@@ -154,23 +189,13 @@ public:
 
     bool skipWord() { return talverin::skipWord(source_); }
     bool skipWords(int count) {
-        for (int i = 0; i < count; ++i) {
-            if (!skipWord()) {
-                return false;
-            }
-        }
-        return true;
+        return skipEach(count, [this] { return skipWord(); });
     }
     bool wordFollows() { return skipWord(); }
     bool skipWholeNumber() { return talverin::skipWholeNumber(source_); }
     bool skipNumber() { return skipFloat(source_); }
     bool skipNumbers(int count) {
-        for (int i = 0; i < count; ++i) {
-            if (!skipNumber()) {
-                return false;
-            }
-        }
-        return true;
+        return skipEach(count, [this] { return skipNumber(); });
     }
     ScannedFloat scanNumber() { return scanFloat(source_); }
 

@@ -23,6 +23,19 @@ constexpr char rangeLimit(int count) {
     return static_cast<char>(0x80 + count);
 }
 
+// A mask of 64 places (bit i for the i-th of 64 bytes), as the searches of 64 bytes and the windows
+// of a line's masks hold one, is joined from the masks of its four runs of sixteen bytes (bit i for
+// the run's i-th byte): run `run`'s mask goes to these places,
+constexpr std::uint64_t inPlacesOfRun(std::uint32_t mask, unsigned run) {
+    return std::uint64_t{mask} << (16 * run);
+}
+// and the four together this way.
+constexpr std::uint64_t joinMasks(std::uint32_t first, std::uint32_t second, std::uint32_t third,
+                                  std::uint32_t fourth) {
+    return inPlacesOfRun(first, 0) | inPlacesOfRun(second, 1) | inPlacesOfRun(third, 2) |
+           inPlacesOfRun(fourth, 3);
+}
+
 #ifdef TALVERIN_SSE2
 // Sixteen bytes, loaded once and compared as a whole: each comparison gives a flag byte (0xFF or
 // 0) a byte, and bitsOf makes the flags a mask, bit i for the i-th byte.

@@ -58,11 +58,7 @@ inline const char* findRunStopSse2(const char* from, const char* end, char mark)
         return _mm_or_si128(bytes.within(kFirstStopControl, kStopControls), bytes.equalTo(mark));
     };
     auto places = [](const __m128i* flags) {
-        std::uint64_t bits = 0;
-        for (int i = 0; i < 4; ++i) {
-            bits |= std::uint64_t{bitsOf(flags[i])} << (16 * i);
-        }
-        return bits;
+        return joinMasks(bitsOf(flags[0]), bitsOf(flags[1]), bitsOf(flags[2]), bitsOf(flags[3]));
     };
     // Where lines are short the next stop is often near: one load finds it.
     if (const std::uint32_t near = bitsOf(stopsAt(from)); near != 0) {

@@ -55,9 +55,9 @@ inline constexpr std::size_t kLineEndRunStride = 64;
 inline std::uint64_t placesOfByteIn64(const char* at, char c) {
     constexpr std::size_t kLoad = sizeof(__m128i);
     auto placesAt = [&](std::size_t offset) {
-        return std::uint64_t{bitsOf(SixteenBytes(at + offset).equalTo(c))} << offset;
+        return bitsOf(SixteenBytes(at + offset).equalTo(c));
     };
-    return placesAt(0) | placesAt(kLoad) | placesAt(2 * kLoad) | placesAt(3 * kLoad);
+    return joinMasks(placesAt(0), placesAt(kLoad), placesAt(2 * kLoad), placesAt(3 * kLoad));
 }
 
 // Finds the LFs of a buffer one line after another. It notes the places of the LFs in

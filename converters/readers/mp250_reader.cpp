@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <type_traits>
 
 namespace talverin {
 namespace {
@@ -24,33 +23,12 @@ inline bool hasColon(const char* line) {
             maskOf(':', line + kSecondRun, kMaskedCharacters)) != 0;
 }
 
-// The coordinate field, 22 characters at most, is masked once, in two blocks.
+// MP250 lines are read through the mask tier alone: the coordinate field, 22 characters at most,
+// is masked once, in two blocks. A line read through the reader has its first columns copied into
+// a buffer with load room (judgeCopiedColumns).
 using MaskedField = MaskedFields<2>;
 static_assert(MaskedField::kWidth >= kMp250JudgedColumns - kFieldFirstColumn + 1,
               "the whole field lies in one window");
-
-// Reads the three coordinates of the field, east, north and depth: each must be a number that fits
-// single precision, and below the limit. Without kTellsWhy a coordinate too large for single
-// precision is told as a missing one.
-template <bool kTellsWhy>
-TALVERIN_INLINE JudgedLine scanMp250Field(std::string_view field, const char* readableEnd) {
-    MaskedField fields(StringSource(field, readableEnd));
-    CoordinateJudge<kTellsWhy> coordinates;
-    float east = 0.0f;
-    float north = 0.0f;
-    float depth = 0.0f;
-    if (!(coordinates.take(fields.scanNumber(), east) &&
-          coordinates.take(fields.scanNumber(), north) &&
-          coordinates.take(fields.scanNumber(), depth))) {
-        return JudgedLine::passed(LineVerdict::NoEventFields);
-    }
-    const JudgedLine judged = coordinates.verdict({north, -depth, east});
-    if (judged.verdict == LineVerdict::Event &&
-        std::max({east, north, depth}) >= kCoordinateLimit) {
-        return JudgedLine::passed(LineVerdict::AtCoordinateLimit);
-    }
-    return judged;
-}
 
 bool isBlankText(std::string_view text) {
     return std::all_of(text.begin(), text.end(),
@@ -84,21 +62,36 @@ LineVerdict whyNoEventLine(std::string_view columns, RestIsBlank restIsBlank) {
 
 // Judges a line by its first columns (at most kMp250JudgedColumns of them). A line too short for
 // the field, a comment line or one without a ':' in columns 1-20 is passed over, as is one whose
-// field does not begin with three coordinates. Without kTellsWhy, a line passed over for any
-// reason but its field's is told as one without the ':'. GCC 12 has it inlined into the reading
-// loop, clang 14 called, with the field's scan inlined into it (bench/README.md gives the
-// figures).
+// field does not begin with three coordinates, east, north and depth: each must be a number that
+// fits single precision, and below the limit. Without kTellsWhy, a line passed over for any reason
+// but its field's is told as one without the ':', and a coordinate too large for single precision
+// as a missing one. Forced inline: without it GCC norite passed-over +24% (+4.3 M instructions),
+// typical +2.6% (+3.0 M); clang the same counts (and called, passed-over +19%, typical +1.0%).
 template <bool kTellsWhy, class RestIsBlank>
-TALVERIN_INLINE_IN_GCC_CALL_IN_CLANG JudgedLine judgeColumns(std::string_view columns,
-                                                             const char* readableEnd,
-                                                             RestIsBlank restIsBlank) {
+TALVERIN_INLINE JudgedLine judgeColumns(std::string_view columns, const char* readableEnd,
+                                        RestIsBlank restIsBlank) {
     if (columns.size() < kFieldFirstColumn || columns.front() == '*' || !hasColon(columns.data())) {
         if constexpr (kTellsWhy) {
             return JudgedLine::passed(whyNoEventLine(columns, restIsBlank));
         }
         return JudgedLine::passed(LineVerdict::NoEventMark);
     }
-    return scanMp250Field<kTellsWhy>(columns.substr(kFieldFirstColumn - 1), readableEnd);
+    MaskedField field(StringSource(columns.substr(kFieldFirstColumn - 1), readableEnd));
+    CoordinateJudge<kTellsWhy> coordinates;
+    float east = 0.0f;
+    float north = 0.0f;
+    float depth = 0.0f;
+    if (!(coordinates.take(field.scanNumber(), east) &&
+          coordinates.take(field.scanNumber(), north) &&
+          coordinates.take(field.scanNumber(), depth))) {
+        return JudgedLine::passed(LineVerdict::NoEventFields);
+    }
+    const JudgedLine judged = coordinates.verdict({north, -depth, east});
+    if (judged.verdict == LineVerdict::Event &&
+        std::max({east, north, depth}) >= kCoordinateLimit) {
+        return JudgedLine::passed(LineVerdict::AtCoordinateLimit);
+    }
+    return judged;
 }
 
 // The same for a line whose columns stand where nothing may be loaded past them: they are copied
@@ -136,21 +129,20 @@ JudgedLine judgeThroughReader(Source& line) {
     return judgeCopiedColumns<kTellsWhy>({columns, length}, restIsBlank);
 }
 
+// Every MP250 line through the mask tier (see MaskedField). The lambda for a line whole in the
+// block is forced inline: without it GCC norite passed-over +31% (+5.5 M instructions), typical
+// +2.6% (+3.0 M); clang the same counts.
 template <class Tally>
 std::size_t readMp250Lines(TextReader& input, std::span<NueLocation> batch, Tally& tally) {
     return readAcceptedLines(
         input, batch,
-        [](auto& line) TALVERIN_INLINE_LAMBDA {
-            if constexpr (std::is_same_v<decltype(line), StringSource&>) {
-                const std::string_view text = line.atHand();
-                const std::string_view columns = text.substr(0, kMp250JudgedColumns);
-                return judgeColumns<Tally::kTellsWhy>(columns, line.readableEnd(),
-                                                      BlankText{text.substr(columns.size())});
-            } else {
-                return judgeThroughReader<Tally::kTellsWhy>(line);
-            }
+        [](const StringSource& line) TALVERIN_INLINE_LAMBDA {
+            const std::string_view text = line.atHand();
+            const std::string_view columns = text.substr(0, kMp250JudgedColumns);
+            return judgeColumns<Tally::kTellsWhy>(columns, line.readableEnd(),
+                                                  BlankText{text.substr(columns.size())});
         },
-        tally);
+        [](LineCharacters& line) { return judgeThroughReader<Tally::kTellsWhy>(line); }, tally);
 }
 
 } // namespace

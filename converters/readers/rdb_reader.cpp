@@ -3,14 +3,18 @@
 namespace talverin {
 namespace {
 
+// An RDB line whole in the block is read through its masks (the mask tier), one read through
+// the reader character by character (the character tier). Forced inline, the first lambda would
+// spare GCC gneiss typical 1.1% (1.5 M instructions), clang nothing: the forced sites are kept to
+// the eleven that spare more (bench/README.md).
 template <class Tally>
 std::size_t readRdbLines(TextReader& input, std::span<NueLocation> batch, Tally& tally) {
     return readAcceptedLines(
         input, batch,
-        [](auto& line) TALVERIN_INLINE_LAMBDA {
-            auto&& fields = fieldsOf(line);
-            return scanRdbLine<Tally::kTellsWhy>(fields);
+        [](const StringSource& line) {
+            return scanRdbLine<Tally::kTellsWhy>(MaskedEventFields(line));
         },
+        [](LineCharacters& line) { return scanRdbLine<Tally::kTellsWhy>(CharacterFields(line)); },
         tally);
 }
 

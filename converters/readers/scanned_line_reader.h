@@ -13,12 +13,12 @@
 #include <optional>
 #include <span>
 #include <string_view>
-#include <type_traits>
 
 namespace talverin {
 
-// The event lines scanned field by field are masked 64 characters at a time; a window begins at
-// most at the line's end, so its loads stay in the reader's load room.
+// The mask tier's fields of an event line whole in the block, for the readers that scan a line
+// field by field: masked 64 characters at a time; a window begins at most at the line's end, so
+// its loads stay in the reader's load room.
 using MaskedEventFields = MaskedFields<4>;
 static_assert(LoadsWithinRoom<MaskedEventFields::kLoad>, "the windows' loads stay there");
 
@@ -52,7 +52,8 @@ private:
 
 // Skips the `count` words that begin a line, for a reader whose lines begin with words: Event when
 // they are there. A line without its first word is blank; a tally that tells nothing needs only
-// to know that the line is none of the format's.
+// to know that the line is none of the format's. Forced inline: without it clang gneiss typical
+// +5.6% (+7.7 M instructions), dacite passed-over +15% (+6.5 M); GCC gneiss typical +1.1%.
 template <bool kTellsWhy, class Fields>
 TALVERIN_INLINE LineVerdict skipLeadingWords(Fields& line, int count) {
     if constexpr (kTellsWhy) {
@@ -99,18 +100,21 @@ std::size_t readWholeLines(TextReader& input, std::span<NueLocation> batch, std:
     return count;
 }
 
-// Fills `batch` with the locations of the next lines that `scanLine` accepts, as a
-// ReadLocationBatch, and tells `tally` what became of every line. `scanLine(line)` judges a line
-// from `line`, a StringSource or the LineCharacters at the start of a line, and gives a
-// JudgedLine; the rest of the line is skipped. Nearly every line is whole in the buffer, and read
-// there; the reader reads on when the buffer holds no further whole line.
-template <class ScanLine, class Tally>
-std::size_t readAcceptedLines(TextReader& input, std::span<NueLocation> batch, ScanLine scanLine,
+// Fills `batch` with the locations of the next lines that the scans accept, as a
+// ReadLocationBatch, and tells `tally` what became of every line. Each scan judges a line and
+// gives a JudgedLine; the rest of the line is skipped. Nearly every line is whole in the buffer,
+// and `scanWholeLine(line)` judges it from `line`, a StringSource over it (with load room behind
+// it); the reader reads on when the buffer holds no further whole line, and
+// `scanReaderLine(characters)` judges a line that stays longer than the block, or the last one,
+// through its characters (LineCharacters).
+template <class ScanWholeLine, class ScanReaderLine, class Tally>
+std::size_t readAcceptedLines(TextReader& input, std::span<NueLocation> batch,
+                              ScanWholeLine scanWholeLine, ScanReaderLine scanReaderLine,
                               Tally& tally) {
     LineCharacters characters(input);
     std::size_t count = 0;
     for (;;) {
-        count = readWholeLines(input, batch, count, scanLine, tally);
+        count = readWholeLines(input, batch, count, scanWholeLine, tally);
         if (count == batch.size()) {
             return count;
         }
@@ -125,7 +129,7 @@ std::size_t readAcceptedLines(TextReader& input, std::span<NueLocation> batch, S
         }
         // A line longer than the block, or the last line and without a line end: read through
         // its characters.
-        const JudgedLine judged = scanLine(characters);
+        const JudgedLine judged = scanReaderLine(characters);
         // Whatever follows the last needed field is not looked at.
         const bool ended = characters.endLine();
         if (input.failed()) {
@@ -135,19 +139,6 @@ std::size_t readAcceptedLines(TextReader& input, std::span<NueLocation> batch, S
             tally.lastLineUnended();
         }
         takeVerdict(judged, batch, count, tally);
-    }
-}
-
-// The one place where a reader's tier is chosen, for the readers that scan a line field by field:
-// a line whole in the reader's buffer is read by the fast tier (MaskedEventFields), a line read
-// through the reader by the character tier. Bound to `auto&&`, so that the fields live as long as
-// the line's scan.
-template <class Source>
-inline auto fieldsOf(Source& line) {
-    if constexpr (std::is_same_v<Source, StringSource>) {
-        return MaskedEventFields(line);
-    } else {
-        return CharacterFields<Source>(line);
     }
 }
 

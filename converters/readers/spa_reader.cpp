@@ -3,14 +3,17 @@
 namespace talverin {
 namespace {
 
+// An SPA line whole in the block is read through its masks (the mask tier), one read through
+// the reader character by character (the character tier). Forced inline, the first lambda costs
+// GCC dacite typical +1.0% (+1.1 M instructions); clang the same counts.
 template <class Tally>
 std::size_t readSpaLines(TextReader& input, std::span<NueLocation> batch, Tally& tally) {
     return readAcceptedLines(
         input, batch,
-        [](auto& line) TALVERIN_INLINE_LAMBDA {
-            auto&& fields = fieldsOf(line);
-            return scanSpaLine<Tally::kTellsWhy>(fields);
+        [](const StringSource& line) {
+            return scanSpaLine<Tally::kTellsWhy>(MaskedEventFields(line));
         },
+        [](LineCharacters& line) { return scanSpaLine<Tally::kTellsWhy>(CharacterFields(line)); },
         tally);
 }
 

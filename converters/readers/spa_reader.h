@@ -25,9 +25,11 @@ std::size_t tallySpaLocationBatch(TextReader& input, std::span<NueLocation> batc
 // Judges one line from its fields (MaskedFields, or CharacterFields over any character source):
 // its location when it is an SPA event line, else why it is none (kTellsWhy: blank lines told
 // apart). Only the coordinates are converted; the other numbers need only the form of a number.
-// A coordinate too large for single precision makes the line pass over.
+// A coordinate too large for single precision makes the line pass over. Forced inline: without it
+// GCC dacite passed-over +15% (+5.3 M instructions), typical +1.5%; clang passed-over +12%
+// (+5.2 M).
 template <bool kTellsWhy, class Fields>
-TALVERIN_INLINE JudgedLine scanSpaLine(Fields& line) {
+TALVERIN_INLINE JudgedLine scanSpaLine(Fields&& line) {
     constexpr int kWordsBeforeNumbers = 2; // event, time
     constexpr int kNumbersAfterDepth = 8;  // numbers 5 to 12
     if (const LineVerdict words = skipLeadingWords<kTellsWhy>(line, kWordsBeforeNumbers);

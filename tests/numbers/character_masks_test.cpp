@@ -33,6 +33,9 @@ TEST(CharacterMasks, MarkEachCharacterAsOneByOne) {
         ASSERT_EQ(masks.blanks, expected.blanks);
         ASSERT_EQ(masks.digits, expected.digits);
         ASSERT_EQ(masks.points, expected.points);
+        const SignAndMarkMasks more = maskSignsAndMarks(block);
+        ASSERT_EQ(more.signs, placesOneByOne(block, kMaskedCharacters, isSign));
+        ASSERT_EQ(more.marks, placesOneByOne(block, kMaskedCharacters, isExponentMark));
     }
 }
 
