@@ -99,14 +99,22 @@ public:
         if (start < kLimit) {
             return (from(window_.stops, start) & 1) == 0; // not past the text's end
         }
-        return skipWord();
+        return pastWindow([](MaskedFields& fields) { return fields.skipWord(); },
+                          talverin::skipWord<StringSource>);
     }
-    // `count` words: at once where they all end in the window, else one by one. Forced inline:
-    // without it clang dacite passed-over +15% (+6.4 M), gneiss typical +5.2% (+7.3 M); GCC the
-    // same counts.
-    TALVERIN_INLINE bool skipWords(int count) {
+    // The `count` words that begin a line (see LeadingWords), at once where they all end in the
+    // window, else one by one.
+    TALVERIN_INLINE LeadingWords skipLeadingWords(int count, bool firstAlone) {
+        if (firstAlone) {
+            if (!skipWord()) {
+                return LeadingWords::None;
+            }
+            --count;
+        }
         return (window_.here < window_.renewFrom && wordsInWindow(count)) ||
-               skipEach(count, [this] { return skipWord(); });
+                       skipEach(count, [this] { return skipWord(); })
+                   ? LeadingWords::All
+                   : LeadingWords::Some;
     }
 
 private:
