@@ -99,14 +99,22 @@ public:
         if (start < kLimit) {
             return (from(window_.stops, start) & 1) == 0; // not past the text's end
         }
-        return skipWord();
+        return pastWindow([](MaskedFields& fields) { return fields.skipWord(); },
+                          talverin::skipWord<StringSource>);
     }
-    // `count` words: at once where they all end in the window, else one by one. Forced inline:
-    // without it clang dacite passed-over +15% (+6.4 M), gneiss typical +5.2% (+7.3 M); GCC the
-    // same counts.
-    TALVERIN_INLINE bool skipWords(int count) {
+    // The `count` words that begin a line (see LeadingWords), at once where they all end in the
+    // window, else one by one.
+    TALVERIN_INLINE LeadingWords skipLeadingWords(int count, bool firstAlone) {
+        if (firstAlone) {
+            if (!skipWord()) {
+                return LeadingWords::None;
+            }
+            --count;
+        }
         return (window_.here < window_.renewFrom && wordsInWindow(count)) ||
-               skipEach(count, [this] { return skipWord(); });
+                       skipEach(count, [this] { return skipWord(); })
+                   ? LeadingWords::All
+                   : LeadingWords::Some;
     }
 
 private:
@@ -215,22 +223,26 @@ private:
         return end > start;
     }
 
-    // How far from place `at` the `count`-th word ends, at least kLimit - `at` where the window
-    // holds fewer word ends. A word ends where one of its characters is followed by a stop, so the
-    // ends are the stops that follow no stop.
-    unsigned wordsLength(unsigned at, int count) const {
+    // The ends of the words from place `at` on, relative to it, the first `count` - 1 passed: the
+    // lowest is the end of the `count`-th word. A word ends where one of its characters is
+    // followed by a stop, so the ends are the stops that follow no stop.
+    std::uint64_t wordEndsFrom(unsigned at, int count) const {
         const std::uint64_t stops = from(window_.stops, at);
         std::uint64_t wordEnds = stops & ~stops << 1;
         for (int i = 1; i < count; ++i) {
             wordEnds &= wordEnds - 1; // the lowest end passed
         }
-        return firstSet(wordEnds | std::uint64_t{1} << kLimit);
+        return wordEnds;
     }
 
     // `count` words from the current place, as that many wordInWindow would read them. False, with
     // nothing read, where the window holds fewer ends or the last reaches its limit.
     bool wordsInWindow(int count) {
-        const unsigned end = window_.here + wordsLength(window_.here, count);
+        const std::uint64_t wordEnds = wordEndsFrom(window_.here, count);
+        if (wordEnds == 0) {
+            return false;
+        }
+        const unsigned end = window_.here + firstSet(wordEnds);
         if (end >= kLimit) {
             return false;
         }
@@ -245,7 +257,7 @@ private:
     // case.
     bool numbersInWindow(int count) {
         const unsigned at = window_.here;
-        const unsigned length = wordsLength(at, count);
+        const unsigned length = firstSet(wordEndsFrom(at, count) | std::uint64_t{1} << kLimit);
         if (at + length >= kLimit) {
             return false;
         }

@@ -16,6 +16,7 @@ namespace {
 
 // Six significant digits, as "%g" writes them.
 constexpr int kDigits = kDigitsWritten;
+constexpr std::uint32_t kDigitsLow = 100000;   // 10^(kDigits-1)
 constexpr std::uint64_t kDigitsHigh = 1000000; // 10^kDigits
 
 // ---- Writing six digits
@@ -267,13 +268,30 @@ struct DecimalInto {
     }
 };
 
-// What the fast path leaves: the millions, quickly; zero, infinity, nan, the rest of the exponent
-// form and the fixed form of the values that round up to a power of ten through the standard
-// library, whose "%.6g" (to_chars with six digits, as the standard defines it) is "%g".
+// The entry in kBinades of a magnitude of the fixed binades, `fromStart` past kFixedStart.
+inline std::size_t fixedEntry(std::uint32_t fromStart, std::uint32_t magnitude) {
+    const std::size_t binade = fromStart >> kFractionBits;
+    return 2 * binade + (magnitude >= kBinades.nextPowerOfTen[binade] ? 1 : 0);
+}
+
+// What the fast path leaves: the values of its binades that round up to a power of ten, in the
+// next exponent's fixed form; the millions, quickly; zero, infinity, nan, the rest of the exponent
+// form and the values that round up to 10^-4 (their entry has no placement) or 10^6 through the
+// standard library, whose "%.6g" (to_chars with six digits, as the standard defines it) is "%g".
 template <class Decimal>
 char* formatGenerally(char* out, float value, Decimal decimal) {
     const auto bits = std::bit_cast<std::uint32_t>(value);
     const std::uint32_t magnitude = bits & 0x7fffffff;
+    if (const std::uint32_t fromStart = magnitude - kFixedStart;
+        fromStart < kFixedHigh - kFixedStart) {
+        const std::size_t entry = fixedEntry(fromStart, magnitude);
+        const Placement* placement = kBinades.placements[entry];
+        if (placement != nullptr && placement != &placementFor(kLastFixedExponent)) {
+            decimal.wrote(kDigitsLow, kBinades.scales[entry] + 1);
+            *out = '-'; // kept only for a negative value
+            return writeFixed(out + (bits >> 31), kDigitsLow, placement[1]); // the next exponent's
+        }
+    }
     if (magnitude - kMillionsLow < kMillionsHigh - kMillionsLow) {
         const std::uint32_t digits = millionsToSixDigits(magnitude);
         if (digits < kDigitsHigh) { // else it rounds up to 1e+07
@@ -301,8 +319,7 @@ inline char* formatTelling(char* out, float value, Decimal decimal) {
     if (fromStart >= kFixedHigh - kFixedStart) {
         return formatGenerally(out, value, decimal);
     }
-    const std::size_t binade = fromStart >> kFractionBits;
-    const std::size_t entry = 2 * binade + (magnitude >= kBinades.nextPowerOfTen[binade] ? 1 : 0);
+    const std::size_t entry = fixedEntry(fromStart, magnitude);
     // The six digits and a fraction, plus just under one half.
     const std::uint64_t scaled = magnitude * kBinades.multipliers[entry] - kBinades.offsets[entry];
     // To nearest, ties to even: just under one half took up what lay above one half; adding the

@@ -180,6 +180,10 @@ bool skipEach(int count, SkipOne skipOne) {
     return true;
 }
 
+// What skipLeadingWords finds of the `count` words that begin a line: All, or Some (fewer); with
+// `firstAlone` the first is read alone, before the others, and None tells that even it is missing.
+enum class LeadingWords { None, Some, All };
+
 // A line's fields read from any character source, one character at a time, with the members
 // that the mask tier's MaskedFields has: a line scanner is written once for both tiers.
 template <CharacterSource Source>
@@ -188,8 +192,15 @@ public:
     explicit CharacterFields(Source& source) : source_(source) {}
 
     bool skipWord() { return talverin::skipWord(source_); }
-    bool skipWords(int count) {
-        return skipEach(count, [this] { return skipWord(); });
+    LeadingWords skipLeadingWords(int count, bool firstAlone) {
+        if (firstAlone) {
+            if (!skipWord()) {
+                return LeadingWords::None;
+            }
+            --count;
+        }
+        return skipEach(count, [this] { return skipWord(); }) ? LeadingWords::All
+                                                              : LeadingWords::Some;
     }
     bool wordFollows() { return skipWord(); }
     bool skipWholeNumber() { return talverin::skipWholeNumber(source_); }

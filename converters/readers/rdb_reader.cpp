@@ -11,7 +11,7 @@ template <class Tally>
 std::size_t readRdbLines(TextReader& input, std::span<NueLocation> batch, Tally& tally) {
     return readAcceptedLines(
         input, batch,
-        [](const StringSource& line) {
+        [](const StringSource& line) TALVERIN_INLINE_LAMBDA {
             return scanRdbLine<Tally::kTellsWhy>(MaskedEventFields(line));
         },
         [](LineCharacters& line) { return scanRdbLine<Tally::kTellsWhy>(CharacterFields(line)); },

@@ -33,7 +33,7 @@ std::size_t tallyRdbLocationBatch(TextReader& input, std::span<NueLocation> batc
 template <bool kTellsWhy, class Fields>
 TALVERIN_INLINE JudgedLine scanRdbLine(Fields&& line) {
     constexpr int kWordsBeforeNorth = 3; // date, time, event
-    if (const LineVerdict words = skipLeadingWords<kTellsWhy>(line, kWordsBeforeNorth);
+    if (const LineVerdict words = verdictOn(line.skipLeadingWords(kWordsBeforeNorth, kTellsWhy));
         words != LineVerdict::Event) {
         return JudgedLine::passed(words);
     }

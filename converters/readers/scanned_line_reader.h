@@ -50,19 +50,20 @@ private:
     bool beyondSingle_ = false;
 };
 
-// Skips the `count` words that begin a line, for a reader whose lines begin with words: Event when
-// they are there. A line without its first word is blank; a tally that tells nothing needs only
-// to know that the line is none of the format's. Forced inline: without it clang gneiss typical
-// +5.6% (+7.7 M instructions), dacite passed-over +15% (+6.5 M); GCC gneiss typical +1.1%.
-template <bool kTellsWhy, class Fields>
-TALVERIN_INLINE LineVerdict skipLeadingWords(Fields& line, int count) {
-    if constexpr (kTellsWhy) {
-        if (!line.skipWord()) {
-            return LineVerdict::Blank;
-        }
-        --count;
+// The verdict on the words that begin a line, for a reader whose lines begin with words, from the
+// fields' skipLeadingWords: Event when they are there. A line without its first word is blank; a
+// tally that tells nothing needs only to know that the line is none of the format's, and does not
+// have the first word read alone (kTellsWhy, skipLeadingWords' `firstAlone`).
+constexpr LineVerdict verdictOn(LeadingWords words) {
+    switch (words) {
+    case LeadingWords::All:
+        return LineVerdict::Event;
+    case LeadingWords::None:
+        return LineVerdict::Blank;
+    case LeadingWords::Some:
+        break;
     }
-    return line.skipWords(count) ? LineVerdict::Event : LineVerdict::NoEventFields;
+    return LineVerdict::NoEventFields;
 }
 
 // Takes one line's verdict into `batch` from `count` on, and tells the tally.

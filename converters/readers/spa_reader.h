@@ -32,7 +32,7 @@ template <bool kTellsWhy, class Fields>
 TALVERIN_INLINE JudgedLine scanSpaLine(Fields&& line) {
     constexpr int kWordsBeforeNumbers = 2; // event, time
     constexpr int kNumbersAfterDepth = 8;  // numbers 5 to 12
-    if (const LineVerdict words = skipLeadingWords<kTellsWhy>(line, kWordsBeforeNumbers);
+    if (const LineVerdict words = verdictOn(line.skipLeadingWords(kWordsBeforeNumbers, kTellsWhy));
         words != LineVerdict::Event) {
         return JudgedLine::passed(words);
     }

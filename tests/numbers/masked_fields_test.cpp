@@ -18,12 +18,23 @@ using test_support::OneByOneSource;
 using test_support::TextInBuffer;
 
 // A line's last field, LastWord, ends the reading: wordFollows leaves the place unspecified.
-enum class Field { Word, Float, WholeNumber, Value, ThreeWords, LastWord, FourFloats };
+// WordsFirstAlone are three words with the first read alone.
+enum class Field {
+    Word,
+    Float,
+    WholeNumber,
+    Value,
+    ThreeWords,
+    LastWord,
+    FourFloats,
+    WordsFirstAlone
+};
+constexpr int kFields = 8;
 
 constexpr int kThreeWords = 3;
 constexpr int kFourFloats = 4;
 
-// The reference for skipWords: word after word.
+// The reference for skipLeadingWords: word after word.
 bool skipWordsOneByOne(OneByOneSource& source, int count) {
     for (int i = 0; i < count; ++i) {
         if (!skipWord(source)) {
@@ -58,8 +69,17 @@ void expectSameField(Line& masked, OneByOneSource& reference, Field field) {
         ASSERT_EQ(masked.skipWholeNumber(), skipWholeNumber(reference));
         break;
     case Field::ThreeWords:
-        ASSERT_EQ(masked.skipWords(kThreeWords), skipWordsOneByOne(reference, kThreeWords));
+        ASSERT_EQ(masked.skipLeadingWords(kThreeWords, false) == LeadingWords::All,
+                  skipWordsOneByOne(reference, kThreeWords));
         break;
+    case Field::WordsFirstAlone: {
+        const LeadingWords expected = !skipWord(reference) ? LeadingWords::None
+                                      : skipWordsOneByOne(reference, kThreeWords - 1)
+                                          ? LeadingWords::All
+                                          : LeadingWords::Some;
+        ASSERT_EQ(masked.skipLeadingWords(kThreeWords, true), expected);
+        break;
+    }
     case Field::FourFloats:
         ASSERT_EQ(masked.skipNumbers(kFourFloats), skipFloatsOneByOne(reference, kFourFloats));
         break;
@@ -138,6 +158,9 @@ TEST(MaskedFields, ReadsFieldsAtTheWindowsEdgesAsCharacterByCharacter) {
         {"a bb " + std::string(56, 'c') + " e", {ThreeWords, Word}},
         {"a bb " + std::string(57, 'c') + " e", {ThreeWords, Word}},
         {"  a b", {ThreeWords, Word}},
+        {"  a b", {WordsFirstAlone, Word}},
+        {"   ", {WordsFirstAlone}},
+        {"a bb " + std::string(57, 'c') + " e", {WordsFirstAlone, Word}},
         {"17.5x y z w", {WholeNumber, ThreeWords, Word}},
         {std::string(62, ' ') + "ab c d", {ThreeWords}},
         // Four numbers at once: each a word of its own in every form, and the forms that are not
@@ -218,7 +241,7 @@ TEST(MaskedFields, ReadsRandomLinesAsCharacterByCharacter) {
         }
         std::vector<Field> fields(random() % 20);
         for (auto& field : fields) {
-            field = static_cast<Field>(random() % 7);
+            field = static_cast<Field>(random() % kFields);
         }
         expectSameFields<4>(text, fields);
         expectSameFields<2>(text, fields);
