@@ -75,7 +75,7 @@ public:
                           talverin::skipWholeNumber<StringSource>);
     }
     // White space and a number, rounded to single precision. Forced inline: without it GCC norite
-    // typical +18% (+20.5 M instructions), gneiss +9.8%; clang norite +8.4% (+10.2 M).
+    // typical +18% (+20.5 M instructions), gneiss +11%; clang norite +8.4% (+10.2 M).
     TALVERIN_INLINE ScannedFloat scanNumber() {
         if (auto found = numberInWindow(fieldPlace())) {
             return *found;
@@ -103,7 +103,8 @@ public:
                           talverin::skipWord<StringSource>);
     }
     // The `count` words that begin a line (see LeadingWords), at once where they all end in the
-    // window, else one by one.
+    // window, else one by one. Forced inline: without it clang gneiss typical +5.5% (+7.6 M),
+    // dacite and gneiss passed-over +16%; GCC gneiss typical +1.0% (+1.2 M).
     TALVERIN_INLINE LeadingWords skipLeadingWords(int count, bool firstAlone) {
         if (firstAlone) {
             if (!skipWord()) {
@@ -158,8 +159,8 @@ private:
         window.renewFrom = length > kLimit ? kLimit - kRenewAhead : kLimit;
         return window;
     }
-    // A forced call: inlined, GCC gneiss typical +8.0% (+10.3 M), dacite +7.7%; clang gneiss
-    // typical +4.1% (+5.8 M), dacite passed-over +9.2%.
+    // A forced call: inlined, GCC dacite typical +8.6% (+9.7 M instructions), gneiss passed-over
+    // +8.0%; clang gneiss typical +5.5% (+7.6 M), dacite passed-over +8.9%.
     TALVERIN_OUT_OF_LINE static Window newWindowAt(const char* start, const char* end) {
         return windowAt<true>(start, end);
     }
@@ -190,8 +191,8 @@ private:
     // `readAgain(fields)` (the field's own member), else, where the window began there already,
     // by the character tier (`readByCharacters(text)`), the window then after it. Out of line, as
     // is the masking of a new window, so that the line's scan holds one measure a field, in
-    // registers: the fields go there and back by value. Inlined, GCC gneiss typical +12% (+15.3 M),
-    // dacite passed-over +19% (+7.0 M); clang norite typical +3.4% (+4.2 M).
+    // registers: the fields go there and back by value. Inlined, GCC gneiss typical +16% (+21.0 M),
+    // dacite passed-over +19% (+6.9 M); clang norite typical +3.4% (+4.2 M).
     template <class ReadAgain, class ReadByCharacters>
     auto pastWindow(ReadAgain readAgain, ReadByCharacters readByCharacters) {
         auto [after, result] = fieldPastWindow(*this, readAgain, readByCharacters);
@@ -362,7 +363,7 @@ private:
 
     // Nothing where the value lies outside single precision's range: the character tier tells
     // a value too large from one that rounds to zero. Forced inline: without it GCC norite typical
-    // +18% (+20.7 M), gneiss +11%; clang norite +8.4% (+10.3 M).
+    // +18% (+20.7 M), gneiss +11%, dacite +9.3%; clang norite +8.4% (+10.3 M).
     TALVERIN_INLINE std::optional<ScannedFloat> numberInWindow(unsigned at) {
         NumberForm number;
         if (!measureNumber(afterWhiteSpace(at), number)) {

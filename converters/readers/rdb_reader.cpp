@@ -4,9 +4,8 @@ namespace talverin {
 namespace {
 
 // An RDB line whole in the block is read through its masks (the mask tier), one read through
-// the reader character by character (the character tier). Forced inline, the first lambda would
-// spare GCC gneiss typical 1.1% (1.5 M instructions), clang nothing: the forced sites are kept to
-// the eleven that spare more (bench/README.md).
+// the reader character by character (the character tier). The first lambda is forced inline:
+// without it GCC gneiss typical +1.9% (+2.4 M instructions), varied +1.9%; clang the same counts.
 template <class Tally>
 std::size_t readRdbLines(TextReader& input, std::span<NueLocation> batch, Tally& tally) {
     return readAcceptedLines(

@@ -28,8 +28,8 @@ std::size_t tallyRdbLocationBatch(TextReader& input, std::span<NueLocation> batc
 // its location when it is an RDB event line, else why it is none (kTellsWhy: blank lines told
 // apart). Only the coordinates are converted; the number and the whole number after them need
 // only their form, and the last word only has to begin. A coordinate too large for single
-// precision makes the line pass over. Forced inline: without it GCC gneiss typical +7.8%
-// (+10.1 M instructions), passed-over +16%; clang typical +3.2% (+4.5 M), passed-over +10%.
+// precision makes the line pass over. Forced inline: without it GCC gneiss typical +8.9%
+// (+11.4 M instructions), passed-over +16%; clang typical +4.3% (+5.9 M), passed-over +10%.
 template <bool kTellsWhy, class Fields>
 TALVERIN_INLINE JudgedLine scanRdbLine(Fields&& line) {
     constexpr int kWordsBeforeNorth = 3; // date, time, event

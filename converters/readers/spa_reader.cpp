@@ -5,7 +5,7 @@ namespace {
 
 // An SPA line whole in the block is read through its masks (the mask tier), one read through
 // the reader character by character (the character tier). Forced inline, the first lambda costs
-// GCC dacite typical +1.0% (+1.1 M instructions); clang the same counts.
+// GCC dacite typical +0.5% (+0.5 M instructions); clang the same counts.
 template <class Tally>
 std::size_t readSpaLines(TextReader& input, std::span<NueLocation> batch, Tally& tally) {
     return readAcceptedLines(

@@ -26,8 +26,8 @@ std::size_t tallySpaLocationBatch(TextReader& input, std::span<NueLocation> batc
 // its location when it is an SPA event line, else why it is none (kTellsWhy: blank lines told
 // apart). Only the coordinates are converted; the other numbers need only the form of a number.
 // A coordinate too large for single precision makes the line pass over. Forced inline: without it
-// GCC dacite passed-over +15% (+5.3 M instructions), typical +1.5%; clang passed-over +12%
-// (+5.2 M).
+// GCC dacite passed-over +15% (+5.3 M instructions), typical +2.5%; clang passed-over +12%
+// (+4.9 M).
 template <bool kTellsWhy, class Fields>
 TALVERIN_INLINE JudgedLine scanSpaLine(Fields&& line) {
     constexpr int kWordsBeforeNumbers = 2; // event, time
